@@ -1,0 +1,57 @@
+// The library's ANSI code page and the multibyte routines every subsystem
+// uses for it: character stepping, case-insensitive comparison, character and
+// substring search, counted copy.
+//
+// One process-wide code page, selected by VevOre_SetCodePage (default 65001,
+// UTF-8). In the double-byte code pages (932, 936, 949, 950) a lead byte and
+// the byte after it are one character whatever that byte is; a lead byte at
+// the very end stands alone. In UTF-8 a byte that does not start a valid
+// sequence is one character of its own.
+//
+// Thread-safety: reading the code page is safe from any thread; selecting it
+// while other threads use the library is not.
+#ifndef VEVORE_MODULE_CODEPAGE_H
+#define VEVORE_MODULE_CODEPAGE_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vevore {
+
+// The selected code page's Windows number.
+unsigned int CurrentCodePage();
+
+// Selects a code page; false, changing nothing, when it is not supported.
+bool SelectCodePage(unsigned int codepage);
+
+// True for the double-byte code pages 932, 936, 949 and 950.
+bool IsDoubleByteCodePage();
+
+// Length in bytes (1 to 4) of the character that starts at text[pos], never
+// reaching past text's end. pos must be below text.size().
+std::size_t CharLength(std::string_view text, std::size_t pos);
+
+// Case-insensitive comparison by characters of the code page: ASCII letters
+// always; Unicode simple case mapping in 65001 and 1252; a double-byte
+// character compares as one unit and its trail byte is never folded.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// First occurrence of the single-byte character c that starts a character
+// (never a trail byte), at or after from; npos when there is none.
+std::size_t FindChar(std::string_view text, char c, std::size_t from = 0);
+
+// First occurrence of needle that starts on a character boundary, compared
+// by exact bytes, at or after from; npos when there is none. An empty needle
+// is found at from.
+std::size_t FindSubstring(std::string_view text, std::string_view needle,
+                          std::size_t from = 0);
+
+// Copies at most count bytes of source into dest (a buffer of at least
+// count + 1 bytes), never cutting a character, and terminates it. Returns
+// the number of bytes copied.
+std::size_t CopyCounted(char* dest, std::string_view source, std::size_t count);
+
+}  // namespace vevore
+
+#endif

@@ -1,0 +1,7 @@
+#include "module/globals.h"
+
+namespace vevore {
+
+std::string g_strCachePath;
+
+}  // namespace vevore
