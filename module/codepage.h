@@ -37,6 +37,10 @@ std::size_t CharLength(std::string_view text, std::size_t pos);
 // character compares as one unit and its trail byte is never folded.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
+// A canonical folded form: FoldCase(a) == FoldCase(b) exactly when
+// EqualsNoCase(a, b). For hash indexes that must agree with the comparison.
+std::string FoldCase(std::string_view text);
+
 // First occurrence of the single-byte character c that starts a character
 // (never a trail byte), at or after from; npos when there is none.
 std::size_t FindChar(std::string_view text, char c, std::size_t from = 0);

@@ -1,0 +1,164 @@
+// Finding, reading, creating, replacing and deleting sections and keys.
+//
+// No index: hosts walk the nodes and change the records themselves, so an
+// index kept across calls could go stale. Every lookup walks its ring from
+// the first node and returns the first match in list order.
+#include <cstring>
+#include <string_view>
+
+#include "module/codepage.h"
+#include "vevore/xml_profile.h"
+
+namespace {
+
+using SectionNode = CXmlProfile::SectionNode;
+using KeyNode = CXmlProfile::KeyNode;
+
+// The sentinel (null data) counts as no node at all.
+template <class Node>
+bool IsItem(const Node* node) {
+    return node != nullptr && node->m_pData != nullptr;
+}
+
+bool IsNullOrEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
+
+// The first key of the ring at or after `from` whose name matches.
+KeyNode* FindKeyFrom(KeyNode* from, std::string_view name) {
+    for (KeyNode* node = from; IsItem(node); node = node->m_pNext) {
+        if (vevore::EqualsNoCase(node->m_pData->m_strName, name)) return node;
+    }
+    return nullptr;
+}
+
+// A replacing value cut to the profile's limit. The comparison is signed, so
+// a negative limit cuts every replaced value to nothing; the cut counts bytes
+// and may split a double-byte character.
+std::string_view LimitValue(std::string_view value, std::int32_t limit) {
+    if (limit == 0 || static_cast<long long>(value.size()) <= limit) return value;
+    return value.substr(0, limit < 0 ? 0 : static_cast<std::size_t>(limit));
+}
+
+}  // namespace
+
+SectionNode* CXmlProfile::FindSection(const char* section) {
+    if (IsNullOrEmpty(section)) return nullptr;
+    const std::string_view name(section);
+    for (SectionNode* node = m_Sections.First(); IsItem(node); node = node->m_pNext) {
+        if (vevore::EqualsNoCase(node->m_pData->m_strName, name)) return node;
+    }
+    return nullptr;
+}
+
+KeyNode* CXmlProfile::FindKey(SectionNode* section, const char* key) {
+    if (!IsItem(section) || IsNullOrEmpty(key)) return nullptr;
+    return FindKeyFrom(section->m_pData->m_Keys.First(), key);
+}
+
+KeyNode* CXmlProfile::FindKey(const char* section, const char* key) {
+    return FindKey(FindSection(section), key);
+}
+
+std::string CXmlProfile::GetKey(const char* section, const char* key, const char* def) {
+    const KeyNode* node = FindKey(section, key);
+    if (node != nullptr) return node->m_pData->m_strValue;
+    return def != nullptr ? def : "";
+}
+
+KeyNode* CXmlProfile::SetKey(SectionNode* section, const char* key, const char* value,
+                             int readOnly) {
+    if (!IsItem(section)) return nullptr;
+    CXmlProfileSection* record = section->m_pData;
+    if (record->m_bReadOnly != 0) return nullptr;
+
+    if (key == nullptr) {
+        // Deleting the section takes every key with it, read-only ones too.
+        record->m_Keys.DeleteAllItems();
+        delete record;
+        CLinkedList<CXmlProfileSection>::RemoveNode(section);
+        m_bModified = 1;
+        return nullptr;
+    }
+
+    KeyNode* found = FindKey(section, key);
+    if (found != nullptr && found->m_pData->m_bReadOnly != 0) return nullptr;
+
+    if (found != nullptr && value == nullptr) {
+        // Only the first key of the name guards the others: every key of that
+        // name goes, whatever its own flag.
+        const std::string_view name(key);
+        while (found != nullptr) {
+            KeyNode* next = found->m_pNext;
+            delete found->m_pData;
+            CLinkedList<CXmlProfileKey>::RemoveNode(found);
+            found = FindKeyFrom(next, name);
+        }
+        m_bModified = 1;
+        return nullptr;
+    }
+
+    if (found != nullptr) {
+        // The name, flag and numbers of the key stay; only the value changes.
+        found->m_pData->m_strValue.assign(LimitValue(value, m_nMaxValueLen));
+        m_bModified = 1;
+        return found;
+    }
+
+    // A new key keeps its value whole, whatever the limit.
+    CXmlProfileKey* created = new CXmlProfileKey(key, value, readOnly);
+    KeyNode* node;
+    try {
+        node = record->m_Keys.AddTail(created);
+    } catch (...) {
+        delete created;
+        throw;
+    }
+    m_bModified = 1;
+    return node;
+}
+
+KeyNode* CXmlProfile::SetKey(const char* section, const char* key, const char* value,
+                             int readOnly) {
+    if (IsNullOrEmpty(section)) return nullptr;
+    SectionNode* node = FindSection(section);
+    if (node == nullptr) {
+        // Creating the section alone is not a change: a refused or empty
+        // request below leaves m_bModified as it was.
+        CXmlProfileSection* created = new CXmlProfileSection;
+        try {
+            created->m_strName = section;
+            node = m_Sections.AddTail(created);
+        } catch (...) {
+            delete created;
+            throw;
+        }
+    }
+    return SetKey(node, key, value, readOnly);
+}
+
+int CXmlProfile::IsSection(const char* section) { return FindSection(section) != nullptr; }
+
+int CXmlProfile::IsKey(const char* section, const char* key) {
+    return FindKey(section, key) != nullptr;
+}
+
+SectionNode* CXmlProfile::GetFirst() {
+    return m_Sections.IsEmpty() ? nullptr : m_Sections.First();
+}
+
+int CXmlProfile::GetReadOnly(SectionNode* section) {
+    return IsItem(section) ? section->m_pData->m_bReadOnly : 0;
+}
+
+void CXmlProfile::SetReadOnly(SectionNode* section, int readOnly) {
+    if (!IsItem(section)) return;
+    section->m_pData->m_bReadOnly = readOnly;
+    m_bModified = 1;
+}
+
+int CXmlProfile::GetReadOnly(KeyNode* key) { return IsItem(key) ? key->m_pData->m_bReadOnly : 0; }
+
+void CXmlProfile::SetReadOnly(KeyNode* key, int readOnly) {
+    if (!IsItem(key)) return;
+    key->m_pData->m_bReadOnly = readOnly;
+    m_bModified = 1;
+}
