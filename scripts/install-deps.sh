@@ -17,3 +17,23 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# --- Windows build and run (owner: windows) ----------------------------------
+# The 32-bit vevore.dll is cross-built with mingw-w64 and its test suite runs
+# under wine, which needs the i386 architecture for wine32.
+win_packages=(
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest
+  wine wine32:i386
+)
+dpkg --print-foreign-architectures | grep -qx i386 || {
+  dpkg --add-architecture i386
+  apt-get update -qq
+}
+win_missing=()
+for p in "${win_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || win_missing+=("$p")
+done
+if ((${#win_missing[@]})); then
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${win_missing[@]}"
+fi

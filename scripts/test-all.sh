@@ -15,9 +15,18 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVEVORE_WERROR=O
   -DVEVORE_BUILD_TOOLS=OFF -DVEVORE_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
 
+# --- Windows (owner: windows) ------------------------------------------------
+# The 32-bit vevore.dll and the test suite as a Windows program, cross-built
+# with mingw-w64; the main tree runs them under wine (tests/wine/tests.cmake).
+cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+  -DVEVORE_WERROR=ON -DVEVORE_BUILD_WIN32_TESTS=ON -DVEVORE_BUILD_TESTS=OFF \
+  -DVEVORE_BUILD_BENCH=OFF -DVEVORE_BUILD_TOOLS=OFF -DVEVORE_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build build-win32 -j "$jobs"
+# --- end of Windows -------------------------------------------------------------
+
 # The main tree (g++): library, tests, benchmarks, tool, examples.
 cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER=g++ -DVEVORE_WERROR=ON \
-  -DVEVORE_FUZZ_BUILD_DIR="$root/build-fuzz" >/dev/null
+  -DVEVORE_FUZZ_BUILD_DIR="$root/build-fuzz" -DVEVORE_WIN32_BUILD_DIR="$root/build-win32" >/dev/null
 cmake --build build -j "$jobs"
 
 cd build

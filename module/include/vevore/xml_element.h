@@ -35,6 +35,20 @@ public:
     // The decoded value of one attribute, or "" when it is missing. A null or
     // empty name yields the value of the first attribute.
     std::string GetValue(const char* name) const;
+
+private:
+    friend class CXmlParser;
+
+    // Every element whose m_Children holds one ring is linked into a ring of
+    // holders, so that removing the shared children through one holder
+    // (CXmlParser::DeleteContents) can reset every holder's cursor to null
+    // instead of leaving it on a freed node.
+    void LinkHolderAfter(const CXmlElement& holder);
+    void UnlinkHolder();
+    void ResetHolderCursors();
+
+    mutable CXmlElement* m_pPrevHolder;
+    mutable CXmlElement* m_pNextHolder;
 };
 
 #endif

@@ -1,0 +1,196 @@
+// INI load and save against inih and SimpleIni on the same files.
+//
+// Peers measured in one run, per data set (sections x keys per section):
+//   LoadIni           CXmlProfile::LoadIni of the file
+//   InihRecords       inih's ini_parse of the file into std::string records
+//   SimpleIniLoad     CSimpleIniA::LoadFile of the file
+//   LoadInitMem       CXmlProfile::LoadInitMem of the file's text
+//   SaveIni           CXmlProfile::SaveIni (crash-safe replace, synced)
+//   SimpleIniSave     CSimpleIniA::SaveFile of a loaded document
+//   OneWrite          open, one write of the bytes SaveIni writes, close
+// Files live in /dev/shm where it exists, so that the figures are the work
+// of the code and not of the disk (syncing a tmpfs file costs nothing).
+//
+// Counter time_per_key: seconds per key ("440n" is 440 ns); bytes_per_second: file bytes per second.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// SimpleIni keeps the bytes as they are, like the library (no UTF-8 checks).
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION  // the templates are defined in this program
+#include <SimpleIni.h>
+#include <ini.h>
+#include <vevore/vevore.h>
+
+namespace {
+
+struct Shape {
+    int sections;
+    int keysPerSection;
+    long keys() const { return static_cast<long>(sections) * keysPerSection; }
+};
+
+std::filesystem::path BenchFolder() {
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    const auto folder = base / ("vevore-ini-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+const std::filesystem::path& Folder() {
+    static const std::filesystem::path folder = BenchFolder();
+    return folder;
+}
+
+std::string TextOf(const Shape& shape) {
+    std::string text;
+    for (int s = 0; s < shape.sections; ++s) {
+        text += (s == 0 ? "[Section" : "\r\n[Section") + std::to_string(s) + "]\r\n";
+        for (int k = 0; k < shape.keysPerSection; ++k) {
+            text += "key" + std::to_string(k) + "=value " + std::to_string(s * 7 + k) + "\r\n";
+        }
+    }
+    return text;
+}
+
+// The file of a shape, written once per shape.
+std::string FileOf(const Shape& shape) {
+    const auto path = Folder() / ("in-" + std::to_string(shape.sections) + "x" +
+                                  std::to_string(shape.keysPerSection) + ".ini");
+    if (!std::filesystem::exists(path)) std::ofstream(path, std::ios::binary) << TextOf(shape);
+    return path.string();
+}
+
+Shape ShapeOf(const benchmark::State& state) {
+    return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+}
+
+void Report(benchmark::State& state, const Shape& shape, std::size_t bytes) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    // Printed as seconds per key with an SI prefix: "440n" is 440 ns.
+    state.counters["time_per_key"] = benchmark::Counter(
+        static_cast<double>(shape.keys()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void LoadIni(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    const std::string path = FileOf(shape);
+    for (auto _ : state) {
+        CXmlProfile profile;
+        benchmark::DoNotOptimize(profile.LoadIni(path.c_str(), CXmlProfile::ENCODING_ANSI));
+    }
+    Report(state, shape, std::filesystem::file_size(path));
+}
+
+struct Record {
+    std::string section, name, value;
+};
+
+int CollectRecord(void* user, const char* section, const char* name, const char* value) {
+    static_cast<std::vector<Record>*>(user)->push_back({section, name, value});
+    return 1;
+}
+
+void InihRecords(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    const std::string path = FileOf(shape);
+    for (auto _ : state) {
+        std::vector<Record> records;
+        benchmark::DoNotOptimize(ini_parse(path.c_str(), CollectRecord, &records));
+        if (records.size() != static_cast<std::size_t>(shape.keys())) state.SkipWithError("inih lost keys");
+    }
+    Report(state, shape, std::filesystem::file_size(path));
+}
+
+void SimpleIniLoad(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    const std::string path = FileOf(shape);
+    for (auto _ : state) {
+        CSimpleIniA ini;
+        benchmark::DoNotOptimize(ini.LoadFile(path.c_str()));
+    }
+    Report(state, shape, std::filesystem::file_size(path));
+}
+
+void LoadInitMem(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    const std::string text = TextOf(shape);
+    for (auto _ : state) {
+        CXmlProfile profile;
+        benchmark::DoNotOptimize(profile.LoadInitMem(text));
+    }
+    Report(state, shape, text.size());
+}
+
+void SaveIni(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    CXmlProfile profile;
+    profile.LoadIni(FileOf(shape).c_str(), CXmlProfile::ENCODING_ANSI);
+    const std::string out = (Folder() / "out-vevore.ini").string();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(profile.SaveIni(out.c_str(), CXmlProfile::ENCODING_ANSI));
+    }
+    Report(state, shape, std::filesystem::file_size(out));
+}
+
+void SimpleIniSave(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    CSimpleIniA ini;
+    ini.LoadFile(FileOf(shape).c_str());
+    const std::string out = (Folder() / "out-simpleini.ini").string();
+    for (auto _ : state) benchmark::DoNotOptimize(ini.SaveFile(out.c_str()));
+    Report(state, shape, std::filesystem::file_size(out));
+}
+
+void OneWrite(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    const std::string bytes = TextOf(shape);  // the bytes SaveIni writes for this shape
+    const std::string out = (Folder() / "out-raw.ini").string();
+    for (auto _ : state) {
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(write(fd, bytes.data(), bytes.size()));
+        close(fd);
+    }
+    Report(state, shape, bytes.size());
+}
+
+void Shapes(benchmark::internal::Benchmark* bench) {
+    bench->Args({10, 10})->Args({100, 1000})->Args({1, 100000})->Unit(benchmark::kMicrosecond);
+}
+
+// Time per key from 10,000 to 1,000,000 keys.
+void Growth(benchmark::internal::Benchmark* bench) {
+    bench->Args({10, 1000})->Args({100, 1000})->Args({1000, 1000})->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(LoadIni)->Apply(Shapes);
+BENCHMARK(InihRecords)->Apply(Shapes);
+BENCHMARK(SimpleIniLoad)->Apply(Shapes);
+BENCHMARK(LoadInitMem)->Args({100, 1000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(SaveIni)->Apply(Shapes);
+BENCHMARK(SimpleIniSave)->Apply(Shapes);
+BENCHMARK(OneWrite)->Apply(Shapes);
+BENCHMARK(LoadIni)->Name("LoadIniGrowth")->Apply(Growth);
+BENCHMARK(InihRecords)->Name("InihRecordsGrowth")->Apply(Growth);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder(), ignored);
+    return 0;
+}

@@ -1,0 +1,152 @@
+// CXmlProfile::Load of arbitrary file bytes. A load must never crash, and
+// what it loaded, saved and loaded again, must come back unchanged (read-only
+// flags as set or not set, since the file writes "1" for any of them).
+//
+// Input: one option byte, then the file. Option bits: 0-1 the load's
+// encoding (3 counts as ENCODING_AUTO), 2 code page 936 instead of UTF-8,
+// 3 keep repeated keys (m_bSkipDupKeys 0).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <vevore/vevore.h>
+
+#include "module/codepage.h"
+#include "module/platform/platform.h"
+
+namespace {
+
+namespace platform = vevore::platform;
+
+struct KeyRecord {
+    std::string name, value;
+    bool readOnly;
+    std::int32_t xsFlag, sjFlag;
+    bool operator==(const KeyRecord& o) const {
+        return std::tie(name, value, readOnly, xsFlag, sjFlag) ==
+               std::tie(o.name, o.value, o.readOnly, o.xsFlag, o.sjFlag);
+    }
+};
+
+struct SectionRecord {
+    std::string name;
+    bool readOnly;
+    std::vector<KeyRecord> keys;
+    bool operator==(const SectionRecord& o) const {
+        return std::tie(name, readOnly, keys) == std::tie(o.name, o.readOnly, o.keys);
+    }
+};
+
+using Contents = std::vector<SectionRecord>;
+
+Contents Read(const CXmlProfile& profile) {
+    Contents contents;
+    for (auto* node = profile.m_Sections.First(); node != nullptr && node->m_pData != nullptr;
+         node = node->m_pNext) {
+        SectionRecord section{node->m_pData->m_strName, node->m_pData->m_bReadOnly != 0, {}};
+        for (auto* key = node->m_pData->m_Keys.First(); key != nullptr && key->m_pData != nullptr;
+             key = key->m_pNext) {
+            const CXmlProfileKey& k = *key->m_pData;
+            section.keys.push_back(
+                {k.m_strName, k.m_strValue, k.m_bReadOnly != 0, k.m_nXsFlag, k.m_nSjFlag});
+        }
+        contents.push_back(section);
+    }
+    return contents;
+}
+
+// True when every string survives the trip through UTF-16, so that a UTF-16
+// save can be expected to give it back.
+bool SurvivesUtf16(const Contents& contents) {
+    auto survives = [](const std::string& text) {
+        return platform::Utf16ToAnsi(platform::AnsiToUtf16(text)) == text;
+    };
+    for (const SectionRecord& section : contents) {
+        if (!survives(section.name)) return false;
+        for (const KeyRecord& key : section.keys)
+            if (!survives(key.name) || !survives(key.value)) return false;
+    }
+    return true;
+}
+
+const std::filesystem::path& Folder() {
+    static const std::filesystem::path folder = [] {
+        // A memory file system where there is one: every input saves twice,
+        // and a save syncs to disk.
+        std::error_code error;
+        const std::filesystem::path parent = std::filesystem::is_directory("/dev/shm", error)
+                                                 ? std::filesystem::path("/dev/shm")
+                                                 : std::filesystem::temp_directory_path();
+        std::string pattern = (parent / "vevore-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+void RemoveFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder(), ignored);
+}
+
+void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) std::abort();
+    if (size != 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+    std::fclose(file);
+}
+
+// Saves the loaded profile in one encoding, loads it back with the same
+// settings and aborts when anything differs.
+void CheckSavedAndLoadedAgain(CXmlProfile& loaded, const Contents& contents,
+                              CXmlProfile::ENCODING encoding, const std::string& path) {
+    if (loaded.Save(path.c_str(), encoding) != 1) std::abort();
+    CXmlProfile again;
+    again.m_bSkipDupKeys = loaded.m_bSkipDupKeys;
+    if (again.Load(path.c_str(), CXmlProfile::ENCODING_AUTO) != 1) std::abort();
+    if (!(Read(again) == contents)) std::abort();
+    if (again.m_nBadKeys != 0 || again.m_nDupKeys != 0 || again.m_bDupSection != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The folder exists before the handler is registered, so that the
+    // handler runs while the folder's path still does.
+    static const bool registered = [] {
+        Folder();
+        return std::atexit(RemoveFolder) == 0;
+    }();
+    (void)registered;
+    if (size == 0) return 0;
+    const std::uint8_t options = data[0];
+    const int encodingBits = options & 3;
+    const auto encoding =
+        static_cast<CXmlProfile::ENCODING>(encodingBits == 3 ? 0 : encodingBits);
+    vevore::SelectCodePage((options & 4) != 0 ? 936 : 65001);
+
+    const std::string input = (Folder() / "input.xml").string();
+    const std::string output = (Folder() / "output.xml").string();
+    WriteFile(input, data + 1, size - 1);
+
+    CXmlProfile loaded;
+    loaded.m_bSkipDupKeys = (options & 8) != 0 ? 0 : 1;
+    const int result = loaded.Load(input.c_str(), encoding);
+    if (result == 1 && loaded.m_bDupSection != 0) std::abort();
+    if (loaded.m_nDupKeys < 0 || loaded.m_nBadKeys < 0) std::abort();
+
+    const Contents contents = Read(loaded);
+    const bool survivesUtf16 = SurvivesUtf16(contents);
+    // In a double-byte code page only well-formed text is expected back: a
+    // lone lead byte pairs with whatever byte the file puts after it.
+    if ((options & 4) == 0 || survivesUtf16)
+        CheckSavedAndLoadedAgain(loaded, contents, CXmlProfile::ENCODING_ANSI, output);
+    if (survivesUtf16)
+        CheckSavedAndLoadedAgain(loaded, contents, CXmlProfile::ENCODING_UNICODE, output);
+    return 0;
+}

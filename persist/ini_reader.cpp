@@ -1,0 +1,268 @@
+// The INI reader. Two line scanners share one line classifier: a fast one
+// for code pages in which every ASCII byte is a character of its own (UTF-8,
+// 1252), and a character-stepping one for the double-byte code pages, where
+// a lead byte takes the next byte as its trail whatever it is (so "]", "=",
+// a blank or a line break can be a trail byte and must not be seen).
+#include "persist/ini_reader.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "module/codepage.h"
+#include "module/platform/platform.h"
+
+namespace vevore {
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+bool IsBlank(char c) {
+    switch (c) {
+        case ' ': case '\t': case '\v': case '\f': case '\r': case '\n': case '\x1a':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// A zero byte ends the name, key or value in which it stands.
+std::string_view CutAtZero(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
+
+// One line, trimmed, as offsets into the text.
+struct Line {
+    std::size_t begin = 0;           // its first non-blank character
+    std::size_t end = 0;             // just after its last non-blank character
+    std::size_t firstEquals = kNone; // its first "=" character
+    std::size_t keyEnd = 0;          // just after the last non-blank before firstEquals
+    std::size_t lastBracket = kNone; // its last "]" character
+    std::size_t nameEnd = 0;         // just after the last non-blank before lastBracket
+};
+
+// Turns lines into visitor calls and keeps track of the current section.
+class LineClassifier {
+public:
+    LineClassifier(std::string_view text, IniVisitor& visitor) : text_(text), visitor_(visitor) {}
+
+    void Take(const Line& line) {
+        const char first = text_[line.begin];
+        if (first == '[' && line.lastBracket != kNone) {
+            TakeHeader(line);
+        } else if (inNamedSection_ && first != ';' && line.firstEquals != kNone) {
+            TakeEntry(line);
+        }
+    }
+
+private:
+    void TakeHeader(const Line& line) {
+        std::size_t nameBegin = SkipBlanks(line.begin + 1, line.nameEnd);
+        std::string_view name = CutAtZero(Slice(nameBegin, line.nameEnd));
+        inNamedSection_ = !name.empty();
+        if (inNamedSection_) visitor_.OnSection(name);
+    }
+
+    void TakeEntry(const Line& line) {
+        std::string_view key = CutAtZero(Slice(line.begin, line.keyEnd));
+        std::size_t valueBegin = SkipBlanks(line.firstEquals + 1, line.end);
+        std::string_view value = CutAtZero(Slice(valueBegin, line.end));
+        visitor_.OnEntry(key, value);
+    }
+
+    // Blanks are single-byte characters in every code page, so skipping them
+    // forward from a character start never lands inside a character.
+    std::size_t SkipBlanks(std::size_t from, std::size_t end) const {
+        while (from < end && IsBlank(text_[from])) ++from;
+        return from;
+    }
+
+    std::string_view Slice(std::size_t begin, std::size_t end) const {
+        return begin < end ? text_.substr(begin, end - begin) : std::string_view();
+    }
+
+    std::string_view text_;
+    IniVisitor& visitor_;
+    bool inNamedSection_ = false;
+};
+
+// Finds the next occurrence of one byte, remembering it, so that searching
+// for CR and for LF separately stays linear however the lines end.
+class NextByte {
+public:
+    NextByte(std::string_view text, char c) : text_(text), c_(c), next_(Find(0)) {}
+
+    std::size_t From(std::size_t pos) {
+        if (next_ < pos) next_ = Find(pos);
+        return next_;
+    }
+
+private:
+    std::size_t Find(std::size_t pos) const {
+        std::size_t found = text_.find(c_, pos);
+        return found == kNone ? text_.size() : found;
+    }
+
+    std::string_view text_;
+    char c_;
+    std::size_t next_;
+};
+
+// Code pages where every ASCII byte is a character: searches run over bytes.
+void ScanSingleByte(std::string_view text, LineClassifier& classifier) {
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    NextByte nextCr(text, '\r');
+    NextByte nextLf(text, '\n');
+    std::size_t pos = 0;
+    for (;;) {
+        // Leading blanks, line breaks and blank lines alike.
+        while (pos < size && IsBlank(data[pos])) ++pos;
+        if (pos >= size) return;
+        const std::size_t lineEnd = std::min(nextCr.From(pos), nextLf.From(pos));
+
+        Line line;
+        line.begin = pos;
+        line.end = lineEnd;
+        while (IsBlank(data[line.end - 1])) --line.end;  // data[pos] is not blank
+        const std::string_view body = text.substr(line.begin, line.end - line.begin);
+        if (data[pos] == '[') {
+            std::size_t bracket = body.rfind(']');
+            if (bracket != kNone) {
+                line.lastBracket = line.begin + bracket;
+                line.nameEnd = line.lastBracket;
+                while (line.nameEnd > line.begin + 1 && IsBlank(data[line.nameEnd - 1])) --line.nameEnd;
+            }
+        }
+        if (line.lastBracket == kNone) {  // not a header: maybe an entry
+            std::size_t equals = body.find('=');
+            if (equals != kNone) {
+                line.firstEquals = line.begin + equals;
+                line.keyEnd = line.firstEquals;
+                while (line.keyEnd > line.begin && IsBlank(data[line.keyEnd - 1])) --line.keyEnd;
+            }
+        }
+        classifier.Take(line);
+        pos = lineEnd;
+    }
+}
+
+// Double-byte code pages: every search steps by characters, and a trail
+// byte is never a delimiter nor a blank.
+void ScanDoubleByte(std::string_view text, LineClassifier& classifier) {
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    std::size_t pos = 0;
+    for (;;) {
+        while (pos < size && IsBlank(data[pos])) ++pos;
+        if (pos >= size) return;
+
+        Line line;
+        line.begin = pos;
+        std::size_t lastNonBlankEnd = pos;
+        while (pos < size && !IsLineBreak(data[pos])) {
+            const std::size_t length = CharLength(text, pos);
+            if (length == 1) {
+                const char c = data[pos];
+                if (c == '=' && line.firstEquals == kNone) {
+                    line.firstEquals = pos;
+                    line.keyEnd = lastNonBlankEnd;
+                } else if (c == ']') {
+                    line.lastBracket = pos;
+                    line.nameEnd = lastNonBlankEnd;
+                }
+                if (!IsBlank(c)) lastNonBlankEnd = pos + 1;
+            } else {
+                lastNonBlankEnd = pos + length;
+            }
+            pos += length;
+        }
+        line.end = lastNonBlankEnd;
+        classifier.Take(line);
+    }
+}
+
+std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    return units;
+}
+
+// A plain UTF-8 decoder; a byte that does not start a valid sequence becomes
+// U+FFFD, which the code page conversion then turns into "?".
+std::u16string Utf8ToUtf16(std::string_view bytes) {
+    std::u16string units;
+    units.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
+                           : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+        char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool valid = length != 0 && i + length <= bytes.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not characters.
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && length > 1 && (code < kLeast[length] || code > 0x10FFFF ||
+                                    (code >= 0xD800 && code < 0xE000))) {
+            valid = false;
+        }
+        if (!valid) {
+            units.push_back(u'\xFFFD');
+            ++i;
+        } else if (code >= 0x10000) {
+            code -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+            i += length;
+        } else {
+            units.push_back(static_cast<char16_t>(code));
+            i += length;
+        }
+    }
+    return units;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+std::string_view DecodeIniText(std::string_view bytes, std::string* converted) {
+    converted->clear();
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+        std::string_view body = bytes.substr(3);
+        if (CurrentCodePage() == 65001) return body;
+        *converted = platform::Utf16ToAnsi(Utf8ToUtf16(body));
+        return *converted;
+    }
+    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
+        const bool bigEndian = bytes[0] == '\xFE';
+        *converted = platform::Utf16ToAnsi(Utf16Units(bytes.substr(2), bigEndian));
+        return *converted;
+    }
+    return bytes;
+}
+
+void ReadIni(std::string_view bytes, IniVisitor& visitor) {
+    std::string converted;
+    const std::string_view text = DecodeIniText(bytes, &converted);
+    LineClassifier classifier(text, visitor);
+    if (IsDoubleByteCodePage()) {
+        ScanDoubleByte(text, classifier);
+    } else {
+        ScanSingleByte(text, classifier);
+    }
+}
+
+}  // namespace vevore

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The command line itself: help, usage errors (exit 2, one line), the code
+# page option, and the bundled examples staying in step with the tool.
+source "$(dirname "$0")/lib.sh"
+write_fixtures
+
+run --help
+help=$OUT
+[[ $RC == 0 && $help == *"Usage: vevore"* && $help == *"Exit codes: 0 done"* ]] || fail "--help: $RC [$help]"
+for command in get list set del convert check; do
+    [[ $help == *"  $command "* ]] || fail "--help does not list $command"
+    run "$command" --help
+    [[ $RC == 0 && $OUT == *"Usage: vevore $command"* && -z $ERR ]] || fail "$command --help: $RC [$OUT] [$ERR]"
+done
+
+# Every usage error: exit 2, one line on standard error, nothing on standard output.
+while IFS='|' read -r name args; do
+    read -ra argv <<<"$args"
+    run "${argv[@]}"
+    [[ $RC == 2 ]] || fail "$name: exit $RC"
+    [[ -z $OUT ]] || fail "$name: printed [$OUT]"
+    [[ $ERR == vevore:* && $ERR != *$'\n'* ]] || fail "$name: stderr [$ERR]"
+done <<'CASES'
+no command|
+unknown command|frobnicate app.ini
+missing arguments|get app.ini Main
+too many arguments|get app.ini Main Width extra
+unknown option|get app.ini Main Width --bogus
+bad input format|--format json get app.ini Main Width
+unsupported code page|--codepage 7 get app.ini Main Width
+code page not a number|--codepage utf8 get app.ini Main Width
+CASES
+expect "unsupported code page message" 2 "" "vevore: unsupported code page 7" -- --codepage 7 list app.ini
+
+# The code page decides character boundaries: in 936 a lead byte takes the
+# "=" after it as its trail, so the key runs on to the next "=".
+printf '[S]\nk\x83=v=w\n' >gbk.ini
+expect "UTF-8 splits at the first =" 0 $'v=w\n' "" -- get gbk.ini S $'k\x83'
+expect "936 keeps a lead byte with its trail" 0 $'w\n' "" -- --codepage 936 get gbk.ini S $'k\x83=v'
+expect "code page after the command" 0 $'w\n' "" -- get gbk.ini S $'k\x83=v' --codepage 936
+
+# The committed example XML is what the tool makes of the example INI file.
+examples=$SOURCE_DIR/examples
+expect "examples convert" 0 "" "" -- convert "$examples/settings.ini" fresh.xml
+cmp -s fresh.xml "$examples/settings.xml" || fail "examples/settings.xml is stale: regenerate it with vevore convert"
+expect "example value" 0 $'Sketch & Notes\n' "" -- get "$examples/settings.xml" Window Title
+
+finish

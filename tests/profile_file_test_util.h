@@ -1,0 +1,128 @@
+// Helpers shared by the XML profile file tests: a scratch folder, whole-file
+// reads and writes, and a compact text form of a profile's contents.
+#ifndef VEVORE_TESTS_PROFILE_FILE_TEST_UTIL_H
+#define VEVORE_TESTS_PROFILE_FILE_TEST_UTIL_H
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include <vevore/vevore.h>
+
+#include "module/codepage.h"
+
+namespace profile_file_test {
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        m_path = std::filesystem::temp_directory_path() /
+                 ("vevore-profile-" + std::to_string(random()));
+        std::filesystem::create_directories(m_path);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// UTF-16LE bytes with FF FE of a text that is ASCII only.
+inline std::string AsciiToUtf16File(const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+// "name{key=value ro xs sj|...}" per section, read-only flags as stored.
+inline std::string Describe(const CXmlProfile& profile) {
+    std::string text;
+    for (auto* node = profile.m_Sections.First(); node != nullptr && node->m_pData != nullptr;
+         node = node->m_pNext) {
+        const CXmlProfileSection& section = *node->m_pData;
+        if (!text.empty()) text += ' ';
+        text += section.m_strName;
+        if (section.m_bReadOnly != 0) text += "(ro" + std::to_string(section.m_bReadOnly) + ")";
+        text += '{';
+        bool first = true;
+        for (auto* keyNode = section.m_Keys.First();
+             keyNode != nullptr && keyNode->m_pData != nullptr; keyNode = keyNode->m_pNext) {
+            const CXmlProfileKey& key = *keyNode->m_pData;
+            if (!first) text += '|';
+            first = false;
+            text += key.m_strName + "=" + key.m_strValue;
+            if (key.m_bReadOnly != 0) text += " ro" + std::to_string(key.m_bReadOnly);
+            if (key.m_nXsFlag != 0) text += " xs" + std::to_string(key.m_nXsFlag);
+            if (key.m_nSjFlag != 0) text += " sj" + std::to_string(key.m_nSjFlag);
+        }
+        text += '}';
+    }
+    return text;
+}
+
+// Appends a key with the given fields, creating the section when needed.
+inline CXmlProfileKey* AddKey(CXmlProfile& profile, const char* section, const char* name,
+                              const char* value, int readOnly = 0, int xsFlag = 0,
+                              int sjFlag = 0) {
+    CXmlProfileSection* target = nullptr;
+    for (auto* node = profile.m_Sections.First(); node != nullptr && node->m_pData != nullptr;
+         node = node->m_pNext) {
+        if (node->m_pData->m_strName == section) target = node->m_pData;
+    }
+    if (target == nullptr) {
+        target = new CXmlProfileSection();
+        target->m_strName = section;
+        profile.m_Sections.AddTail(target);
+    }
+    auto* key = new CXmlProfileKey(name, value, readOnly);
+    key->m_nXsFlag = xsFlag;
+    key->m_nSjFlag = sjFlag;
+    target->m_Keys.AddTail(key);
+    return key;
+}
+
+// Selects a code page for one test and restores the former one after it.
+class CodePageScope {
+public:
+    explicit CodePageScope(unsigned int codepage) : m_former(vevore::CurrentCodePage()) {
+        m_selected = vevore::SelectCodePage(codepage);
+    }
+    ~CodePageScope() { vevore::SelectCodePage(m_former); }
+    CodePageScope(const CodePageScope&) = delete;
+    CodePageScope& operator=(const CodePageScope&) = delete;
+    bool Selected() const { return m_selected; }
+
+private:
+    unsigned int m_former;
+    bool m_selected = false;
+};
+
+}  // namespace profile_file_test
+
+#endif

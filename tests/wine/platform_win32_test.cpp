@@ -1,0 +1,177 @@
+// The Windows platform layer: the kernel's files, the crash-safe replace and
+// the code page converters, with the results the Linux layer gives.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "module/codepage.h"
+#include "module/platform/platform.h"
+
+namespace platform = vevore::platform;
+
+namespace {
+
+// A fresh folder under the temporary folder, removed with what it holds.
+class Win32Files : public testing::Test {
+protected:
+    void SetUp() override {
+        char base[MAX_PATH];
+        ASSERT_GT(GetTempPathA(MAX_PATH, base), 0u);
+        folder_ = std::string(base) + "vevore-win32-" + std::to_string(GetCurrentProcessId());
+        ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr) ||
+                    GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+    void TearDown() override {
+        for (const std::string& name : Names()) DeleteFileA((folder_ + "\\" + name).c_str());
+        RemoveDirectoryA(folder_.c_str());
+    }
+
+    std::string Path(const char* name) const { return folder_ + "\\" + name; }
+
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder_ + "\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do {
+            const std::string name = found.cFileName;
+            if (name != "." && name != "..") names.push_back(name);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        return names;
+    }
+
+    bool Replace(const char* name, const std::string& content) const {
+        platform::FileHandle file = platform::OpenReplace(Path(name).c_str());
+        if (!platform::IsValid(file)) return false;
+        if (!platform::WriteBytes(file, content.data(), static_cast<std::uint32_t>(content.size()))) {
+            platform::AbortReplace(file);
+            return false;
+        }
+        return platform::CommitReplace(file);
+    }
+
+    std::string Read(const char* name) const {
+        std::string bytes;
+        return platform::ReadWholeFile(Path(name).c_str(), &bytes) ? bytes : "<unreadable>";
+    }
+
+    std::string folder_;
+};
+
+TEST_F(Win32Files, ReplaceCreatesAndReplacesLeavingOnlyTheTarget) {
+    ASSERT_TRUE(Replace("a.xml", "first"));
+    EXPECT_EQ(Read("a.xml"), "first");
+    // Larger than the write block, in pieces, over an existing file.
+    std::string big(200000, 'x');
+    big[123456] = 'y';
+    platform::FileHandle file = platform::OpenReplace(Path("a.xml").c_str());
+    ASSERT_TRUE(platform::IsValid(file));
+    for (std::size_t at = 0; at < big.size(); at += 1000) {
+        ASSERT_TRUE(platform::WriteBytes(file, big.data() + at, 1000));
+    }
+    ASSERT_TRUE(platform::CommitReplace(file));
+    EXPECT_EQ(Read("a.xml"), big);
+    EXPECT_EQ(Names(), std::vector<std::string>{"a.xml"});
+}
+
+TEST_F(Win32Files, AbortAndFailedCommitKeepTheOldFile) {
+    ASSERT_TRUE(Replace("keep.xml", "old"));
+    platform::FileHandle file = platform::OpenReplace(Path("keep.xml").c_str());
+    ASSERT_TRUE(platform::IsValid(file));
+    ASSERT_TRUE(platform::WriteBytes(file, "new", 3));
+    platform::AbortReplace(file);
+    EXPECT_EQ(Read("keep.xml"), "old");
+
+    // A reader that holds the file without delete sharing stops the move.
+    HANDLE reader = CreateFileA(Path("keep.xml").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(Replace("keep.xml", "new"));
+    CloseHandle(reader);
+    EXPECT_EQ(Read("keep.xml"), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"keep.xml"});
+}
+
+TEST_F(Win32Files, MissingFilesAndFoldersFailCleanly) {
+    EXPECT_FALSE(platform::IsValid(platform::OpenExisting(Path("none").c_str())));
+    EXPECT_FALSE(platform::IsValid(platform::OpenExisting(nullptr)));
+    EXPECT_FALSE(platform::IsValid(platform::OpenReplace(Path("no-folder\\x.xml").c_str())));
+    EXPECT_FALSE(platform::RemoveFile(Path("none").c_str()));
+    std::string bytes = "kept";
+    EXPECT_FALSE(platform::ReadWholeFile(Path("none").c_str(), &bytes));
+    EXPECT_EQ(bytes, "kept");
+
+    ASSERT_TRUE(Replace("size.bin", std::string(5000, '\0')));
+    platform::FileHandle file = platform::OpenExisting(Path("size.bin").c_str());
+    std::uint32_t size = 0;
+    EXPECT_TRUE(platform::FileSize(file, &size));
+    EXPECT_EQ(size, 5000u);
+    EXPECT_TRUE(platform::CloseFile(file));
+    EXPECT_TRUE(platform::RemoveFile(Path("size.bin").c_str()));
+    EXPECT_TRUE(Names().empty());
+}
+
+class Win32Conversion : public testing::Test {
+protected:
+    void TearDown() override { vevore::SelectCodePage(65001); }
+};
+
+struct Case {
+    unsigned int codepage;
+    std::string ansi;
+    std::u16string utf16;
+};
+
+// What the kernel's converters would do on their own differs here: U+FFFD
+// or the code page's own default for bad input, look-alike letters for
+// unmappable ones.
+TEST_F(Win32Conversion, BadAndUnmappableTextBecomesQuestionMarks) {
+    const std::vector<Case> toUtf16 = {
+        {65001, "a\xC3(", u"a?("},
+        {65001, "\xED\xA0\x80x", u"???x"},
+        {65001, "\xEF\xBF\xBD", u"\uFFFD"},   // a real U+FFFD stays
+        {932, "a\x82", u"a?"},
+        {932, "\x81 b", u"? b"},             // no pair: the space stays
+        {1252, "\x81\x9D", u"??"},           // undefined, not C1 controls
+        {936, "\xFF" "a", u"?a"},
+        {936, "\xD6\xD0" "a", u"\u4E2D" u"a"},
+    };
+    for (const Case& c : toUtf16) {
+        ASSERT_TRUE(vevore::SelectCodePage(c.codepage));
+        EXPECT_EQ(platform::AnsiToUtf16(c.ansi), c.utf16) << c.codepage << " " << c.ansi;
+    }
+    const std::vector<Case> toAnsi = {
+        {65001, "?x", u"\xD800x"},
+        {65001, "\xF0\x9F\x98\x80", u"\U0001F600"},
+        {936, "?", u"\U0001F600"},
+        {936, "\xD6\xD0?", u"\u4E2D\u0E01"},
+        {1252, "?", u"\u0100"},               // no best fit to "A"
+        {1252, "?", u"\u0081"},
+        {1252, "\x80\xE9", u"\u20AC\u00E9"},
+        {932, "x?", u"x\xDC00"},
+    };
+    for (const Case& c : toAnsi) {
+        ASSERT_TRUE(vevore::SelectCodePage(c.codepage));
+        EXPECT_EQ(platform::Utf16ToAnsi(c.utf16), c.ansi) << c.codepage << " " << c.ansi;
+    }
+}
+
+TEST(Win32System, TimeSeparatorAndDebugOutput) {
+    SYSTEMTIME before;
+    ::GetLocalTime(&before);
+    const platform::LocalTime now = platform::GetLocalTime();
+    EXPECT_EQ(now.year, before.wYear);
+    EXPECT_GE(now.month, 1);
+    EXPECT_LE(now.month, 12);
+    EXPECT_LE(now.milliseconds, 999);
+    EXPECT_EQ(platform::PathSeparator(), '\\');
+    platform::DefaultDebugOutput(nullptr);   // nothing to send, nothing breaks
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Helpers shared by the XML engine's tests: access to the protected members,
+// a compact text form of a tree, a scratch folder and a code page scope.
+#ifndef VEVORE_TESTS_XML_TEST_UTIL_H
+#define VEVORE_TESTS_XML_TEST_UTIL_H
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include <vevore/vevore.h>
+
+#include "module/codepage.h"
+
+namespace xml_test {
+
+// Opens the protected writer and tag classifier to the tests.
+class TestParser : public CXmlParser {
+public:
+    using CXmlParser::CreateTag;
+    using CXmlParser::Generate;
+    using CXmlParser::ValidateTag;
+};
+
+// name[attributes]{text}(children...), with the empty parts left out:
+// "profile(section[name=\"a\"](key),note{hi})".
+inline std::string Describe(const CXmlElement& element) {
+    std::string out = element.m_strName;
+    if (!element.m_strAttributes.empty()) out += "[" + element.m_strAttributes + "]";
+    if (!element.m_strText.empty()) out += "{" + element.m_strText + "}";
+    if (!element.m_Children.IsEmpty()) {
+        out += "(";
+        for (auto* node = element.m_Children.First(); node->m_pData != nullptr; node = node->m_pNext) {
+            if (node != element.m_Children.First()) out += ",";
+            out += Describe(*node->m_pData);
+        }
+        out += ")";
+    }
+    return out;
+}
+
+inline std::string ParseAndDescribe(const std::string& text) {
+    CXmlParser parser;
+    parser.Parse(text.c_str());
+    return Describe(*parser.GetRootElement());
+}
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        m_path = std::filesystem::temp_directory_path() / ("vevore-xml-" + std::to_string(random()));
+        std::filesystem::create_directories(m_path);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Selects a code page for one test and restores the previous one.
+class CodePageScope {
+public:
+    explicit CodePageScope(unsigned int codepage) : m_previous(vevore::CurrentCodePage()) {
+        m_selected = vevore::SelectCodePage(codepage);
+    }
+    ~CodePageScope() { vevore::SelectCodePage(m_previous); }
+    CodePageScope(const CodePageScope&) = delete;
+    CodePageScope& operator=(const CodePageScope&) = delete;
+
+    bool Selected() const { return m_selected; }
+
+private:
+    unsigned int m_previous;
+    bool m_selected = false;
+};
+
+}  // namespace xml_test
+
+#endif

@@ -1,0 +1,60 @@
+// What every command of the tool shares: the global options, the way a
+// command is registered with the argument parser, and the checks and
+// messages that several commands use.
+#ifndef VEVORE_TOOLS_COMMAND_H
+#define VEVORE_TOOLS_COMMAND_H
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <CLI/CLI.hpp>
+#include <vevore/vevore.h>
+
+#include "file_format.h"
+
+namespace vevore_tool {
+
+// Options given before or after the command name.
+struct GlobalOptions {
+    std::string input_format;  // "ini", "xml" or empty: detect from the content
+    unsigned codepage = 65001;
+
+    std::optional<FileFormat> InputFormat() const;
+};
+
+// Runs a parsed command and yields its exit code; throws ToolError.
+using CommandRunner = std::function<int(const GlobalOptions&)>;
+
+// A command as registered: its sub-application and how to run it.
+using Command = std::pair<CLI::App*, CommandRunner>;
+
+// Each adds its subcommand (arguments, options, help) to the tool.
+Command AddGetCommand(CLI::App& app);
+Command AddListCommand(CLI::App& app);
+Command AddSetCommand(CLI::App& app);
+Command AddDelCommand(CLI::App& app);
+Command AddConvertCommand(CLI::App& app);
+Command AddCheckCommand(CLI::App& app);
+
+// Prints "vevore: FILE: warning: ..." on standard error for each thing the
+// last load skipped, so that a read from a partly read file is not taken
+// for the whole truth.
+void WarnIfIncomplete(const std::string& file, CXmlProfile& profile);
+
+// The section's node; throws ToolError (not found) when there is none.
+CXmlProfile::SectionNode* RequireSection(CXmlProfile& profile, const std::string& file,
+                                         const std::string& section);
+
+// The key's node; throws ToolError (not found) when there is none.
+CXmlProfile::KeyNode* RequireKey(CXmlProfile& profile, CXmlProfile::SectionNode* node,
+                                 const std::string& file, const std::string& key);
+
+// "[Name]" and "key \"k\" in [Name]", for messages.
+std::string QuoteSection(const std::string& section);
+std::string QuoteKey(const std::string& section, const std::string& key);
+
+}  // namespace vevore_tool
+
+#endif

@@ -1,0 +1,41 @@
+// The few file operations the tool does itself: reading its input whole,
+// telling why a file cannot be read or written, and writing standard output.
+// Loading and saving profiles is left to the library.
+#ifndef VEVORE_TOOLS_FILE_ACCESS_H
+#define VEVORE_TOOLS_FILE_ACCESS_H
+
+#include <string>
+
+namespace vevore_tool {
+
+// The name that stands for standard input (when read) or standard output
+// (when written).
+inline bool IsStandardStream(const std::string& name) { return name == "-"; }
+
+// What reading a file gave.
+enum class ReadStatus { kRead, kMissing };
+
+// Reads the whole file, or standard input for "-", into bytes. Returns
+// kMissing only for a file that does not exist; throws ToolError (file error)
+// for one that exists but cannot be read.
+ReadStatus ReadInput(const std::string& name, std::string* bytes);
+
+// True when the file exists and may not be written: no write permission for
+// anyone, or none for this process. Checked before a file is replaced, since
+// a replace by rename would otherwise go through.
+bool IsReadOnlyFile(const std::string& path);
+
+// A short reason why a file could not be created or replaced, looked up after
+// the fact: a missing folder, a folder without write permission, or a
+// general failure.
+std::string DescribeWriteFailure(const std::string& path);
+
+// Writes bytes to standard output; throws ToolError when that fails.
+void WriteStandardOutput(const std::string& bytes);
+
+// The size of a file in bytes, or -1 when it does not exist.
+long long FileSizeOrMinusOne(const std::string& path);
+
+}  // namespace vevore_tool
+
+#endif

@@ -1,0 +1,22 @@
+// The profile as JSON, for `vevore list --format json`: the one output form
+// that the library does not write itself.
+#ifndef VEVORE_TOOLS_JSON_OUTPUT_H
+#define VEVORE_TOOLS_JSON_OUTPUT_H
+
+#include <string>
+
+#include <vevore/vevore.h>
+
+namespace vevore_tool {
+
+// Sections and keys in file order, as arrays so that order and repeated
+// names survive:
+//   {"sections": [{"name": "Main", "readonly": false, "keys": [
+//     {"name": "Width", "value": "800", "readonly": false, "xsflag": 0, "sjflag": 0}]}]}
+// Strings are converted from the given code page to UTF-8; a byte sequence
+// that is not a character of it becomes U+FFFD.
+std::string ProfileToJson(CXmlProfile& profile, unsigned codepage);
+
+}  // namespace vevore_tool
+
+#endif

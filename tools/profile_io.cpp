@@ -1,0 +1,131 @@
+#include "profile_io.h"
+
+#include "file_access.h"
+#include "profile_walk.h"
+#include "temp_file.h"
+#include "tool_error.h"
+
+namespace vevore_tool {
+namespace {
+
+CXmlProfile::ENCODING EncodingOf(const FileKind& kind) {
+    return kind.utf16 ? CXmlProfile::ENCODING_UNICODE : CXmlProfile::ENCODING_ANSI;
+}
+
+bool HasContent(const std::string& bytes) {
+    static const char kNothing[] = " \t\r\n\v\f\xFF\xFE\xEF\xBB\xBF";
+    // sizeof includes the terminating zero, so zero bytes count as nothing too.
+    return bytes.find_first_not_of(kNothing, 0, sizeof kNothing) != std::string::npos;
+}
+
+// True when the document's first element carries the profile's root name.
+// The library accepts any other document as an empty profile, which the tool
+// must not take for one (it would overwrite the file).
+bool RootIsProfile(const std::string& path, const CXmlProfile& profile) {
+    CXmlParser parser;
+    if (!parser.Load(path.c_str(), CXmlParser::ENCODING_AUTO)) return false;
+    return parser.GetRootElement()->m_strName == profile.m_strTagProfile;
+}
+
+void LoadXml(const std::string& path, const std::string& shown, CXmlProfile& profile) {
+    int loaded = profile.Load(path.c_str(), CXmlProfile::ENCODING_AUTO);
+    if (!loaded && !profile.m_bDupSection) {
+        throw ToolError(kExitFileError, shown, "not a profile (no XML text could be read)");
+    }
+    if (loaded && profile.GetNumSections() == 0 && !RootIsProfile(path, profile)) {
+        throw ToolError(kExitFileError, shown,
+                        "not a profile (its first element is not <" + profile.m_strTagProfile +
+                            ">)");
+    }
+}
+
+bool HasWritableKey(CXmlProfile& profile) {
+    bool found = false;
+    ForEachSection(profile, [&](CXmlProfileSection& section) {
+        ForEachKey(section, [&](CXmlProfileKey& key) {
+            if (!key.m_strName.empty() && !key.m_strValue.empty()) found = true;
+        });
+    });
+    return found;
+}
+
+void SaveToPath(CXmlProfile& profile, const std::string& path, const std::string& shown,
+                const FileKind& kind) {
+    bool saved;
+    if (kind.format == FileFormat::kXml) {
+        saved = profile.Save(path.c_str(), EncodingOf(kind)) != 0;
+    } else {
+        // SaveIni yields 0 for a profile without a writable key, having
+        // written an empty file: that is a success.
+        saved = profile.SaveIni(path.c_str(), EncodingOf(kind)) != 0 ||
+                (!HasWritableKey(profile) && FileSizeOrMinusOne(path) == 0);
+    }
+    if (!saved) throw ToolError(kExitFileError, shown, DescribeWriteFailure(path));
+}
+
+}  // namespace
+
+LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> forced,
+                        IfMissing if_missing, CXmlProfile& profile) {
+    LoadedInput input;
+    std::string bytes;
+    if (ReadInput(name, &bytes) == ReadStatus::kMissing) {
+        if (if_missing == IfMissing::kFail) throw ToolError(kExitFileError, name, "no such file");
+        input.exists = false;
+        input.kind.format = forced.value_or(FormatFromExtension(name).value_or(FileFormat::kXml));
+        return input;
+    }
+    input.kind = DetectFileKind(bytes);
+    if (forced) input.kind.format = *forced;
+    input.has_content = HasContent(bytes);
+
+    bool from_stdin = IsStandardStream(name);
+    if (input.kind.format == FileFormat::kIni) {
+        if (from_stdin) {
+            profile.LoadInitMem(bytes);
+        } else {
+            profile.LoadIni(name.c_str(), CXmlProfile::ENCODING_AUTO);
+        }
+    } else if (from_stdin) {
+        // The library loads XML from a file name only.
+        TempFile copy(bytes);
+        LoadXml(copy.path(), name, profile);
+    } else {
+        LoadXml(name, name, profile);
+    }
+    return input;
+}
+
+void SaveProfile(CXmlProfile& profile, const std::string& name, FileKind kind) {
+    if (!IsStandardStream(name)) {
+        SaveToPath(profile, name, name, kind);
+        return;
+    }
+    TempFile out;
+    SaveToPath(profile, out.path(), name, kind);
+    std::string bytes;
+    ReadInput(out.path(), &bytes);
+    WriteStandardOutput(bytes);
+}
+
+std::vector<std::string> DescribeSkipped(CXmlProfile& profile) {
+    std::vector<std::string> lines;
+    if (profile.m_nDupKeys > 0) {
+        lines.push_back(std::to_string(profile.m_nDupKeys) + " repeated key(s) skipped");
+    }
+    if (profile.m_nBadKeys > 0) {
+        lines.push_back(std::to_string(profile.m_nBadKeys) +
+                        " key(s) without a name or value skipped");
+    }
+    if (profile.m_bDupSection) {
+        lines.push_back("a section name repeats; reading stopped there, after " +
+                        std::to_string(profile.GetNumSections()) + " section(s)");
+    }
+    if (!profile.Validate()) {
+        lines.push_back("holds keys without a name or value (or a section without a name), "
+                        "which a save leaves out");
+    }
+    return lines;
+}
+
+}  // namespace vevore_tool

@@ -1,0 +1,46 @@
+// Loading a profile from a file or standard input, and saving it back, in
+// either file form. Everything is read and written by the library; this
+// layer picks the form, the encoding and the library call, and turns the
+// library's results into ToolErrors with a reason.
+#ifndef VEVORE_TOOLS_PROFILE_IO_H
+#define VEVORE_TOOLS_PROFILE_IO_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <vevore/vevore.h>
+
+#include "file_format.h"
+
+namespace vevore_tool {
+
+// What a load found out about its input.
+struct LoadedInput {
+    FileKind kind;
+    bool exists = true;        // false: the file was missing and that was allowed
+    bool has_content = false;  // the input held something besides blanks and a mark
+};
+
+enum class IfMissing { kFail, kStartEmpty };
+
+// Fills profile from the file name ("-": standard input). The form comes
+// from the content unless forced. Throws ToolError (file error) for a
+// missing file (unless kStartEmpty), an unreadable one, or XML that is not
+// a profile. A load that skipped something still returns; see
+// DescribeSkipped.
+LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> forced,
+                        IfMissing if_missing, CXmlProfile& profile);
+
+// Writes the whole profile to the file name ("-": standard output) in the
+// given form and encoding. The library replaces a file safely: on failure
+// the old file stays whole. Throws ToolError (file error) on failure.
+void SaveProfile(CXmlProfile& profile, const std::string& name, FileKind kind);
+
+// One line for each thing the last load skipped, or that a save would leave
+// out; empty when the profile would be written back whole.
+std::vector<std::string> DescribeSkipped(CXmlProfile& profile);
+
+}  // namespace vevore_tool
+
+#endif

@@ -1,0 +1,120 @@
+// CXmlParser::Load and Save: whole XML files in the ANSI code page or in
+// UTF-16 little-endian with the byte order mark FF FE.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "module/platform/platform.h"
+#include "vevore/xml_parser.h"
+
+namespace platform = vevore::platform;
+
+namespace {
+
+constexpr std::uint32_t kInvalidFileSize = 0xFFFFFFFFu;
+
+bool StartsWithByteOrderMark(std::string_view bytes) {
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xFE;
+}
+
+// The whole file, or false when it cannot be opened, is empty or cannot be
+// read. Bytes that a short read leaves out stay zero.
+bool ReadFileBytes(const char* fileName, std::string& bytes) {
+    const platform::FileHandle file = platform::OpenExisting(fileName);
+    if (!platform::IsValid(file)) return false;
+    std::uint32_t size = 0;
+    bool ok = platform::FileSize(file, &size) && size != 0 && size != kInvalidFileSize;
+    if (ok) {
+        bytes.assign(size, '\0');
+        std::uint32_t read = 0;
+        ok = platform::ReadBytes(file, bytes.data(), size, &read);
+    }
+    platform::CloseFile(file);
+    return ok;
+}
+
+// UTF-16LE bytes up to the first zero code unit, converted to the ANSI code
+// page. A trailing odd byte cannot be a code unit and becomes "?"; lone
+// surrogates become "?" in the conversion.
+std::string Utf16BytesToAnsi(std::string_view bytes) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2 + 1);
+    std::size_t pos = 0;
+    for (; pos + 1 < bytes.size(); pos += 2) {
+        const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[pos]) |
+                                                    (static_cast<unsigned char>(bytes[pos + 1]) << 8));
+        if (unit == 0) break;
+        units += unit;
+    }
+    std::string text = platform::Utf16ToAnsi(units);
+    const bool oddByteLeft = pos + 1 == bytes.size() && bytes[pos] != '\0';
+    if (oddByteLeft) text += '?';
+    return text;
+}
+
+// Bytes up to the first zero byte.
+std::string_view UpToFirstZero(std::string_view bytes) {
+    const void* zero = std::memchr(bytes.data(), 0, bytes.size());
+    return zero != nullptr ? bytes.substr(0, static_cast<const char*>(zero) - bytes.data())
+                           : bytes;
+}
+
+std::string AnsiToUtf16Bytes(std::string_view text) {
+    const std::u16string units = platform::AnsiToUtf16(text);
+    std::string bytes;
+    bytes.reserve(2 + 2 * units.size());
+    bytes += '\xFF';
+    bytes += '\xFE';
+    for (const char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// Writes all of bytes, in pieces that fit the 32-bit count of a write.
+bool WriteAll(platform::FileHandle file, std::string_view bytes) {
+    constexpr std::size_t kMaxPiece = 1u << 30;
+    while (!bytes.empty()) {
+        const std::size_t piece = bytes.size() < kMaxPiece ? bytes.size() : kMaxPiece;
+        if (!platform::WriteBytes(file, bytes.data(), static_cast<std::uint32_t>(piece))) {
+            return false;
+        }
+        bytes.remove_prefix(piece);
+    }
+    return true;
+}
+
+}  // namespace
+
+int CXmlParser::Load(const char* fileName, ENCODING encoding) {
+    if (fileName == nullptr) return 0;
+    std::string bytes;
+    if (!ReadFileBytes(fileName, bytes)) return 0;
+    std::string_view data = bytes;
+    const bool marked = StartsWithByteOrderMark(data);
+    const bool convert = encoding == ENCODING_UNICODE || (encoding != ENCODING_ANSI && marked);
+    if (marked) data.remove_prefix(2);
+    std::string text = convert ? Utf16BytesToAnsi(data) : std::string(UpToFirstZero(data));
+    bytes.clear();
+    bytes.shrink_to_fit();
+    if (text.empty()) return 0;
+    return Parse(text.c_str());
+}
+
+int CXmlParser::Save(const char* fileName, ENCODING encoding) {
+    if (fileName == nullptr) return 0;
+    const bool unicode = encoding == ENCODING_UNICODE;
+    std::string bytes = Generate(unicode ? 1 : 0);
+    if (unicode) bytes = AnsiToUtf16Bytes(bytes);
+    // The old file is replaced only once the new one is whole.
+    const platform::FileHandle file = platform::OpenReplace(fileName);
+    if (!platform::IsValid(file)) return 0;
+    if (!WriteAll(file, bytes)) {
+        platform::AbortReplace(file);
+        return 0;
+    }
+    return platform::CommitReplace(file) ? 1 : 0;
+}
