@@ -2,8 +2,10 @@
 // the front, middle and end, and a miss, in code pages 65001 and 936.
 //
 // Peers measured in the same run:
-//   StrcasecmpWalk  the same ring walked with strcasecmp (the goal: FindKey
-//                   within 1.2x of it);
+//   StrcasecmpWalk  the same key ring walked with strcasecmp, the peer of
+//                   FindKeyInSection (the goal: within 1.2x of it);
+//   StrcasecmpWalkWithSection  the section ring, then the key ring, walked
+//                   with strcasecmp: the peer of FindKey and GetKey by names;
 //   FoldedHashMap   a std::unordered_map keyed by the folded name, folding
 //                   the query on each lookup (what an index would cost).
 #include <strings.h>
@@ -90,19 +92,32 @@ void GetKey(benchmark::State& state) {
     }
 }
 
+// The first node of a ring whose name strcasecmp matches, or null.
+template <class Node>
+Node* StrcasecmpFind(Node* first, const char* name) {
+    for (Node* node = first; node != nullptr && node->m_pData != nullptr; node = node->m_pNext) {
+        if (strcasecmp(node->m_pData->m_strName.c_str(), name) == 0) return node;
+    }
+    return nullptr;
+}
+
+// The peer of FindKeyInSection: the key ring alone.
 void StrcasecmpWalk(benchmark::State& state) {
     Fixture& fixture = Prepare(state);
     const std::string query = Query(state.range(1), state.range(2));
     for (auto _ : state) {
-        CXmlProfile::KeyNode* found = nullptr;
-        for (CXmlProfile::KeyNode* node = fixture.section->m_pData->m_Keys.First();
-             node != nullptr && node->m_pData != nullptr; node = node->m_pNext) {
-            if (strcasecmp(node->m_pData->m_strName.c_str(), query.c_str()) == 0) {
-                found = node;
-                break;
-            }
-        }
-        benchmark::DoNotOptimize(found);
+        benchmark::DoNotOptimize(
+            StrcasecmpFind(fixture.section->m_pData->m_Keys.First(), query.c_str()));
+    }
+}
+
+// The peer of FindKey and GetKey by names: the section ring, then the key ring.
+void StrcasecmpWalkWithSection(benchmark::State& state) {
+    Fixture& fixture = Prepare(state);
+    const std::string query = Query(state.range(1), state.range(2));
+    for (auto _ : state) {
+        CXmlProfile::SectionNode* section = StrcasecmpFind(fixture.profile.m_Sections.First(), "Settings");
+        benchmark::DoNotOptimize(StrcasecmpFind(section->m_pData->m_Keys.First(), query.c_str()));
     }
 }
 
@@ -151,6 +166,7 @@ BENCHMARK(FindKey)->Apply(LookupArguments);
 BENCHMARK(FindKeyInSection)->Apply(LookupArguments);
 BENCHMARK(GetKey)->Apply(LookupArguments);
 BENCHMARK(StrcasecmpWalk)->Apply(LookupArguments);
+BENCHMARK(StrcasecmpWalkWithSection)->Apply(LookupArguments);
 BENCHMARK(FoldedHashMap)->Apply(LookupArguments);
 BENCHMARK(EqualsNoCaseOnly)->Arg(65001)->Arg(936)->Arg(1252);
 BENCHMARK(StrcasecmpOnly);

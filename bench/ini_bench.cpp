@@ -4,6 +4,7 @@
 //   LoadIni           CXmlProfile::LoadIni of the file
 //   InihRecords       inih's ini_parse of the file into std::string records
 //   SimpleIniLoad     CSimpleIniA::LoadFile of the file
+//   ReaderOnly        the INI reader alone over the text, storing nothing
 //   LoadInitMem       CXmlProfile::LoadInitMem of the file's text
 //   SaveIni           CXmlProfile::SaveIni (crash-safe replace, synced)
 //   SimpleIniSave     CSimpleIniA::SaveFile of a loaded document
@@ -29,6 +30,8 @@
 #include <SimpleIni.h>
 #include <ini.h>
 #include <vevore/vevore.h>
+
+#include "persist/ini_reader.h"
 
 namespace {
 
@@ -123,6 +126,25 @@ void SimpleIniLoad(benchmark::State& state) {
     Report(state, shape, std::filesystem::file_size(path));
 }
 
+// The reader alone, counting entries: what parsing costs without storing.
+class CountingVisitor : public vevore::IniVisitor {
+public:
+    void OnSection(std::string_view) override { ++sections; }
+    void OnEntry(std::string_view, std::string_view value) override { bytes += value.size(); }
+    std::size_t sections = 0, bytes = 0;
+};
+
+void ReaderOnly(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    const std::string text = TextOf(shape);
+    for (auto _ : state) {
+        CountingVisitor visitor;
+        vevore::ReadIni(text, visitor);
+        benchmark::DoNotOptimize(visitor.bytes);
+    }
+    Report(state, shape, text.size());
+}
+
 void LoadInitMem(benchmark::State& state) {
     const Shape shape = ShapeOf(state);
     const std::string text = TextOf(shape);
@@ -179,7 +201,8 @@ void Growth(benchmark::internal::Benchmark* bench) {
 BENCHMARK(LoadIni)->Apply(Shapes);
 BENCHMARK(InihRecords)->Apply(Shapes);
 BENCHMARK(SimpleIniLoad)->Apply(Shapes);
-BENCHMARK(LoadInitMem)->Args({100, 1000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReaderOnly)->Apply(Shapes);
+BENCHMARK(LoadInitMem)->Args({10, 10})->Args({100, 1000})->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveIni)->Apply(Shapes);
 BENCHMARK(SimpleIniSave)->Apply(Shapes);
 BENCHMARK(OneWrite)->Apply(Shapes);

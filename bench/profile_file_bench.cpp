@@ -11,7 +11,8 @@
 // figures without the flush to disk.
 //
 // Counters: ns_per_key, and peak_per_file, the peak heap of one load (every
-// operator new and every pugixml allocation counted) over the file size.
+// operator new and every pugixml allocation counted) over the file size;
+// tree_peak_per_file, the part of it that CXmlParser::Load alone reaches.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -200,6 +201,13 @@ void BM_VevoreLoad(benchmark::State& state) {
         profile.Load(set.file.c_str(), CXmlProfile::ENCODING_AUTO);
     });
     state.counters["peak_per_file"] = static_cast<double>(peak) / static_cast<double>(set.fileSize);
+    // Of which the element tree: the peak of reading the file into a parser.
+    const std::size_t treePeak = PeakHeapOf([&] {
+        CXmlParser parser;
+        parser.Load(set.file.c_str(), CXmlParser::ENCODING_AUTO);
+    });
+    state.counters["tree_peak_per_file"] =
+        static_cast<double>(treePeak) / static_cast<double>(set.fileSize);
 }
 
 Records PugiLoadAndWalk(const std::string& file) {

@@ -120,8 +120,13 @@ const std::string& Document(int kind, int megabytes) {
     return text;
 }
 
+// Each parse benchmark first parses once untimed, so that both parsers are
+// measured on a heap that already holds the pages a tree needs: the first
+// touch of fresh pages is the kernel's cost, not the parser's, and would
+// otherwise fall only on the runs with few iterations.
 void ParseVevore(benchmark::State& state) {
     const std::string& text = Document(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    CXmlParser().Parse(text.c_str());
     for (auto _ : state) {
         {
             CXmlParser parser;
@@ -136,6 +141,7 @@ void ParseVevore(benchmark::State& state) {
 
 void ParsePugixml(benchmark::State& state) {
     const std::string& text = Document(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    pugi::xml_document().load_buffer(text.data(), text.size());
     for (auto _ : state) {
         {
             pugi::xml_document document;

@@ -92,13 +92,19 @@ std::uint64_t Load8(const Byte* p) {
     return word;
 }
 
-// Lowercases the ASCII letters of eight ASCII bytes (no high bit set, so the
-// additions never carry from one byte into the next).
-std::uint64_t LowercaseAscii8(std::uint64_t word) {
-    const std::uint64_t atLeastA = word + 0x3F3F3F3F3F3F3F3Full;  // byte >= 'A'
-    const std::uint64_t pastZ = word + 0x2525252525252525ull;     // byte > 'Z'
-    const std::uint64_t upper = atLeastA & ~pastZ & kHighBits;
-    return word | (upper >> 2);  // 0x80 >> 2 == 0x20, the case bit
+constexpr std::uint64_t kCaseBits = 0x2020202020202020ull;
+
+// True when eight ASCII bytes (no high bit set, so no addition carries from
+// one byte into the next) differ at most in the case of letters. Words that
+// differ elsewhere, the usual case for distinct names, fail on the first test.
+bool EqualsNoCase8(std::uint64_t x, std::uint64_t y) {
+    const std::uint64_t diff = x ^ y;
+    if (diff & ~kCaseBits) return false;
+    const std::uint64_t lower = x | kCaseBits;
+    const std::uint64_t atLeastA = lower + 0x1F1F1F1F1F1F1F1Full;  // byte >= 'a'
+    const std::uint64_t pastZ = lower + 0x0505050505050505ull;     // byte > 'z'
+    const std::uint64_t letters = atLeastA & ~pastZ & kHighBits;
+    return (diff & ~(letters >> 2)) == 0;  // 0x80 >> 2 == 0x20, the case bit
 }
 
 // Compares the leading ASCII bytes of a and b (n bytes at most) without
@@ -110,7 +116,7 @@ bool AsciiRunEqualsNoCase(const Byte* a, const Byte* b, std::size_t n, std::size
         const std::uint64_t x = Load8(a + i);
         const std::uint64_t y = Load8(b + i);
         if ((x | y) & kHighBits) break;
-        if (x != y && LowercaseAscii8(x) != LowercaseAscii8(y)) return false;
+        if (x != y && !EqualsNoCase8(x, y)) return false;
     }
     for (; i < n; ++i) {
         const Byte x = a[i];
@@ -399,7 +405,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
         const std::uint64_t x = Load8(pa + i);
         const std::uint64_t y = Load8(pb + i);
         if ((x | y) & kHighBits) break;
-        if (x != y && LowercaseAscii8(x) != LowercaseAscii8(y)) return false;
+        if (x != y && !EqualsNoCase8(x, y)) return false;
     }
     for (; i < n; ++i) {
         const Byte x = pa[i];

@@ -3,8 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "module/codepage.h"
-
 namespace vevore {
 
 using SectionNode = CXmlProfile::SectionNode;
@@ -34,72 +32,87 @@ CLinkedListElement<T>* AppendOwned(CLinkedList<T>& list, std::unique_ptr<T> item
 
 }  // namespace
 
-std::size_t IndexedStore::KeyIdHash::operator()(const KeyId& id) const {
-    return std::hash<std::string>()(id.folded) ^ (std::size_t{id.section} * 0x9E3779B97F4A7C15ull);
-}
-
 IndexedStore::IndexedStore(CXmlProfile& profile) : profile_(profile) {
-    // FindSection never finds an empty name and returns the first match;
-    // emplace keeps the first section of each name.
+    // FindSection never finds an empty name and returns the first match.
     for (SectionNode* node = profile_.m_Sections.First(); IsItem(node); node = node->m_pNext) {
-        if (!node->m_pData->m_strName.empty()) AddSection(FoldCase(node->m_pData->m_strName), node);
+        const std::string& name = node->m_pData->m_strName;
+        if (name.empty()) continue;
+        const std::uint64_t hash = FoldedHash(name);
+        if (sectionIndex_.Find(hash, 0, name) == nullptr) AddSection(hash, node);
     }
 }
+
+void IndexedStore::Reserve(std::size_t keys) { keyIndex_.Reserve(keys); }
 
 void IndexedStore::SelectSection(std::string_view name) {
     selectedName_.assign(name);
-    selected_ = nullptr;
+    selected_ = kNoSection;
     resolved_ = false;
 }
 
-IndexedStore::SectionEntry* IndexedStore::AddSection(std::string folded, SectionNode* node) {
-    const auto id = static_cast<std::uint32_t>(sections_.size());
-    // Pointers to the map's values stay valid when it grows.
-    return &sections_.emplace(std::move(folded), SectionEntry{node, id, false}).first->second;
+std::size_t IndexedStore::AddSection(std::uint64_t hash, SectionNode* node) {
+    const std::size_t position = sections_.size();
+    sections_.push_back(Section{node, false});
+    sectionIndex_.Add(hash, 0, node, static_cast<std::uint32_t>(position));
+    return position;
 }
 
-IndexedStore::SectionEntry* IndexedStore::CurrentSection() {
+std::size_t IndexedStore::CurrentSection() {
     if (resolved_) return selected_;
     resolved_ = true;
-    if (selectedName_.empty()) return selected_ = nullptr;
-    std::string folded = FoldCase(selectedName_);
-    auto found = sections_.find(folded);
-    if (found != sections_.end()) return selected_ = &found->second;
+    if (selectedName_.empty()) return selected_ = kNoSection;
+    const std::uint64_t hash = FoldedHash(selectedName_);
+    if (const auto* found = sectionIndex_.Find(hash, 0, selectedName_)) return selected_ = found->tag;
 
     auto record = std::make_unique<CXmlProfileSection>();
     record->m_strName = selectedName_;
-    SectionNode* node = AppendOwned(profile_.m_Sections, std::move(record));
-    selected_ = AddSection(std::move(folded), node);
-    selected_->keysIndexed = true;  // a new section has no keys yet
+    selected_ = AddSection(hash, AppendOwned(profile_.m_Sections, std::move(record)));
+    sections_[selected_].keysIndexed = true;  // a new section has no keys yet
     return selected_;
 }
 
-void IndexedStore::IndexKeys(SectionEntry& section) {
-    // FindKey never finds an empty name; emplace keeps the first of a name.
-    for (KeyNode* node = section.node->m_pData->m_Keys.First(); IsItem(node); node = node->m_pNext) {
+void IndexedStore::IndexKeys(std::size_t section) {
+    // FindKey never finds an empty name and returns the first of a name.
+    const auto scope = static_cast<std::uint32_t>(section);
+    for (KeyNode* node = sections_[section].node->m_pData->m_Keys.First(); IsItem(node);
+         node = node->m_pNext) {
         const std::string& name = node->m_pData->m_strName;
-        if (!name.empty()) keys_.emplace(KeyId{section.id, FoldCase(name)}, node);
+        if (name.empty()) continue;
+        const std::uint64_t hash = FoldedHash(name);
+        if (keyIndex_.Find(hash, scope, name) == nullptr) keyIndex_.Add(hash, scope, node);
     }
-    section.keysIndexed = true;
+    sections_[section].keysIndexed = true;
+}
+
+IndexedStore::PreparedKey IndexedStore::Prepare(std::string_view key) {
+    const std::size_t section = CurrentSection();
+    if (section == kNoSection || key.empty()) return {0};
+    if (!sections_[section].keysIndexed) IndexKeys(section);
+    const std::uint64_t hash = FoldedHash(key);
+    keyIndex_.Prefetch(hash, static_cast<std::uint32_t>(section));
+    return {hash};
 }
 
 KeyNode* IndexedStore::Set(std::string_view key, std::string_view value, int readOnly) {
-    SectionEntry* section = CurrentSection();
-    if (section == nullptr) return nullptr;
-    CXmlProfileSection& record = *section->node->m_pData;
+    return Set(key, value, readOnly, Prepare(key));
+}
+
+KeyNode* IndexedStore::Set(std::string_view key, std::string_view value, int readOnly,
+                           PreparedKey prepared) {
+    const std::size_t section = CurrentSection();
+    if (section == kNoSection) return nullptr;
+    CXmlProfileSection& record = *sections_[section].node->m_pData;
     if (record.m_bReadOnly != 0) return nullptr;
 
-    KeyId id{section->id, std::string()};
-    if (!key.empty()) {  // an empty name never finds a key: it always appends
-        if (!section->keysIndexed) IndexKeys(*section);
-        id.folded = FoldCase(key);
-        auto found = keys_.find(id);
-        if (found != keys_.end()) {
-            CXmlProfileKey& existing = *found->second->m_pData;
+    const auto scope = static_cast<std::uint32_t>(section);
+    // An empty name never finds a key: it always appends.
+    if (!key.empty()) {
+        if (const auto* found = keyIndex_.Find(prepared.hash, scope, key)) {
+            CXmlProfileKey& existing = *found->node->m_pData;
             if (existing.m_bReadOnly != 0) return nullptr;
             existing.m_strValue.assign(LimitValue(value, profile_.m_nMaxValueLen));
             profile_.m_bModified = 1;
-            return found->second;
+            return found->node;
         }
     }
 
@@ -108,7 +121,7 @@ KeyNode* IndexedStore::Set(std::string_view key, std::string_view value, int rea
     created->m_strValue.assign(value);  // a new key keeps its value whole
     created->m_bReadOnly = readOnly;
     KeyNode* node = AppendOwned(record.m_Keys, std::move(created));
-    if (!key.empty()) keys_.emplace(std::move(id), node);
+    if (!key.empty()) keyIndex_.Add(prepared.hash, scope, node);
     profile_.m_bModified = 1;
     return node;
 }

@@ -3,9 +3,9 @@
 //
 // SetKey walks the sections and then the section's keys for every call;
 // storing a whole INI file that way is quadratic. This store keeps hash
-// indexes, keyed by FoldCase (which agrees with the names' comparison), of
-// the first section of each name and of the first key of each name in a
-// section, exactly the nodes that FindSection and FindKey would find.
+// indexes (by FoldCase, which agrees with the names' comparison) of the
+// first section of each name and of the first key of each name in a
+// section: exactly the nodes that FindSection and FindKey would find.
 //
 // Ownership and lifetime: the store belongs to one call. It borrows the
 // profile, which nothing else may change while the store lives (the indexes
@@ -17,9 +17,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include <vevore/vevore.h>
+
+#include "persist/folded_index.h"
 
 namespace vevore {
 
@@ -28,6 +30,9 @@ public:
     explicit IndexedStore(CXmlProfile& profile);
     IndexedStore(const IndexedStore&) = delete;
     IndexedStore& operator=(const IndexedStore&) = delete;
+
+    // Makes room in the indexes for about this many new keys and sections.
+    void Reserve(std::size_t keys);
 
     // Selects the section that Set writes to, by name; like SetKey by
     // names, it is found or created only when Set runs, so a section that
@@ -41,36 +46,35 @@ public:
     // something is stored.
     CXmlProfile::KeyNode* Set(std::string_view key, std::string_view value, int readOnly);
 
-private:
-    // A section of the profile: its node, the number that its keys carry in
-    // the key index, and whether its keys are in that index yet.
-    struct SectionEntry {
-        CXmlProfile::SectionNode* node;
-        std::uint32_t id;
-        bool keysIndexed;
+    // The same in two steps, so that a caller can overlap the index's memory
+    // access with other work: Prepare(key) for the selected section, then
+    // Set with what it returned, before any other SelectSection.
+    struct PreparedKey {
+        std::uint64_t hash;
     };
-    // One flat index of keys for every section keeps the cost per section
-    // small (a profile may hold a million sections of one key each).
-    struct KeyId {
-        std::uint32_t section;
-        std::string folded;
-        bool operator==(const KeyId& other) const {
-            return section == other.section && folded == other.folded;
-        }
-    };
-    struct KeyIdHash {
-        std::size_t operator()(const KeyId& id) const;
-    };
+    PreparedKey Prepare(std::string_view key);
+    CXmlProfile::KeyNode* Set(std::string_view key, std::string_view value, int readOnly,
+                              PreparedKey prepared);
 
-    SectionEntry* CurrentSection();
-    SectionEntry* AddSection(std::string folded, CXmlProfile::SectionNode* node);
-    void IndexKeys(SectionEntry& section);
+private:
+    // A section of the profile; its position in sections_ is the scope of
+    // its keys in the key index.
+    struct Section {
+        CXmlProfile::SectionNode* node;
+        bool keysIndexed;  // its keys from before the store are in the index
+    };
+    static constexpr std::size_t kNoSection = ~std::size_t{0};
+
+    std::size_t CurrentSection();
+    std::size_t AddSection(std::uint64_t hash, CXmlProfile::SectionNode* node);
+    void IndexKeys(std::size_t section);
 
     CXmlProfile& profile_;
-    std::unordered_map<std::string, SectionEntry> sections_;  // by folded name
-    std::unordered_map<KeyId, CXmlProfile::KeyNode*, KeyIdHash> keys_;
+    std::vector<Section> sections_;
+    FoldedIndex<CXmlProfile::SectionNode> sectionIndex_;  // tag: position in sections_
+    FoldedIndex<CXmlProfile::KeyNode> keyIndex_;          // scope: position in sections_
     std::string selectedName_;
-    SectionEntry* selected_ = nullptr;  // resolved lazily from selectedName_
+    std::size_t selected_ = kNoSection;  // resolved lazily from selectedName_
     bool resolved_ = false;
 };
 

@@ -66,39 +66,56 @@ int CXmlProfile::SaveIni(const char* fileName, ENCODING encoding) {
     if (!platform::IsValid(file)) return 0;
     PendingReplace replace(file);
 
+    // Lines are handed to WriteString in batches of at most kBatchBytes (a
+    // longer line alone), which gives the same bytes as a write per key and
+    // keeps the write buffer at the size a write per key would give it,
+    // without a call per line.
+    constexpr std::size_t kBatchBytes = 2048;
+    std::string batch;
+    batch.reserve(kBatchBytes);
+    int bom = 1;  // only the first write of the file may put FF FE in front
+    bool ok = true;
+    auto writeBatch = [&] {
+        if (batch.empty()) return;
+        ok = ok && WriteString(replace.get(), batch.c_str(), encoding, bom) != 0;
+        bom = 0;
+        batch.clear();
+    };
+
     bool firstHeader = true;
     bool wroteKey = false;
-    int bom = 1;  // only the first write of the file may put FF FE in front
-    std::string text;
-    for (SectionNode* node = m_Sections.First(); node != nullptr && node->m_pData != nullptr;
+    for (SectionNode* node = m_Sections.First(); ok && node != nullptr && node->m_pData != nullptr;
          node = node->m_pNext) {
         const CXmlProfileSection& section = *node->m_pData;
         bool headerPending = true;
         for (KeyNode* keyNode = section.m_Keys.First();
-             keyNode != nullptr && keyNode->m_pData != nullptr; keyNode = keyNode->m_pNext) {
+             ok && keyNode != nullptr && keyNode->m_pData != nullptr; keyNode = keyNode->m_pNext) {
             const std::string_view name = AsText(keyNode->m_pData->m_strName);
             const std::string_view value = AsText(keyNode->m_pData->m_strValue);
             if (name.empty() || value.empty()) continue;
-            text.clear();
+            // The header goes out with its section's first written key, so
+            // a section without one leaves no trace.
+            const std::string_view header = headerPending ? AsText(section.m_strName) : "";
+            const std::size_t length = (headerPending ? (firstHeader ? 4 : 6) + header.size() : 0) +
+                                       name.size() + value.size() + 3;
+            if (batch.size() + length > kBatchBytes) writeBatch();
             if (headerPending) {
-                // A header goes out with its section's first written key, so a
-                // section without one leaves no trace.
-                if (!firstHeader) text += "\r\n";
-                text += '[';
-                text += AsText(section.m_strName);
-                text += "]\r\n";
+                if (!firstHeader) batch += "\r\n";
+                batch += '[';
+                batch += header;
+                batch += "]\r\n";
                 headerPending = false;
                 firstHeader = false;
             }
-            text += name;
-            text += '=';
-            text += value;
-            text += "\r\n";
-            if (WriteString(replace.get(), text.c_str(), encoding, bom) == 0) return 0;
-            bom = 0;
+            batch += name;
+            batch += '=';
+            batch += value;
+            batch += "\r\n";
             wroteKey = true;
         }
     }
+    writeBatch();
+    if (!ok) return 0;  // the former file stays as it was
     // A profile without a key to write still replaces the file by an empty one.
     if (!replace.Commit()) return 0;
     return wroteKey ? 1 : 0;

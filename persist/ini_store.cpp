@@ -1,30 +1,60 @@
 #include "persist/ini_store.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "persist/indexed_store.h"
 #include "persist/ini_reader.h"
 
 namespace vevore {
 namespace {
 
+// Stores each entry one entry late: the index slot of an entry is fetched
+// while the entry before it is stored, which hides most of the memory
+// latency of a large index. The views stay valid, as they point into the
+// text that ReadIni holds until it returns.
 class StoringVisitor : public IniVisitor {
 public:
-    explicit StoringVisitor(CXmlProfile& profile) : store_(profile) {}
+    StoringVisitor(CXmlProfile& profile, std::size_t expectedKeys) : store_(profile) {
+        store_.Reserve(expectedKeys);
+    }
 
-    void OnSection(std::string_view name) override { store_.SelectSection(name); }
+    void OnSection(std::string_view name) override {
+        Flush();
+        store_.SelectSection(name);
+    }
 
     void OnEntry(std::string_view key, std::string_view value) override {
-        store_.Set(key, value, 0);
+        const IndexedStore::PreparedKey prepared = store_.Prepare(key);
+        Flush();
+        pending_ = {key, value, prepared, true};
+    }
+
+    // Stores the last entry; called once the reader is done.
+    void Flush() {
+        if (!pending_.present) return;
+        pending_.present = false;
+        store_.Set(pending_.key, pending_.value, 0, pending_.prepared);
     }
 
 private:
+    struct Pending {
+        std::string_view key, value;
+        IndexedStore::PreparedKey prepared;
+        bool present;
+    };
+
     IndexedStore store_;
+    Pending pending_{{}, {}, {0}, false};
 };
 
 }  // namespace
 
 void StoreIniText(CXmlProfile& profile, std::string_view bytes) {
-    StoringVisitor visitor(profile);
+    // Every entry holds an "=", so their count bounds the keys to come.
+    StoringVisitor visitor(profile, static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '=')));
     ReadIni(bytes, visitor);
+    visitor.Flush();
 }
 
 }  // namespace vevore

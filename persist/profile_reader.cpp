@@ -1,11 +1,11 @@
 // The XML profile file reader: Load and GetProfileFileSize.
 //
 // Load reads the file through a CXmlParser of its own and walks the element
-// tree into sections and keys. Repeated names are found through hash sets of
-// folded names that live only for the call; they give exactly the answers of
-// FindSection and FindKey on the sections and keys loaded so far, without
-// walking the lists for every element, so a load stays linear in the size of
-// the file.
+// tree into sections and keys, releasing each element once it is read.
+// Repeated names are found through hash sets of folded names that live only
+// for the call; they give exactly the answers of FindSection and FindKey on
+// the sections and keys loaded so far, without walking the lists for every
+// element, so a load stays linear in the size of the file.
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -55,63 +55,90 @@ public:
     void Add(const std::string& name) { m_names.insert(vevore::FoldCase(name)); }
     // Adds the name; false, adding nothing, when it was there already.
     bool AddIfNew(const std::string& name) { return m_names.insert(vevore::FoldCase(name)).second; }
-    void Clear() { m_names.clear(); }
+    // Empties the set and makes room for count names, so that filling it
+    // never rehashes.
+    void Reset(std::size_t count) {
+        m_names.clear();
+        m_names.reserve(count);
+    }
 
 private:
     std::unordered_set<std::string> m_names;
 };
+
+// Visits the children of an element in document order, destroying each one
+// (with its subtree) once it has been visited, so that the element tree
+// shrinks while the profile grows and a load never holds both in full. The
+// visit returns false to end the walk. Only for a tree that nobody else
+// holds: the local parser's.
+template <class Visit>
+void ConsumeChildren(CXmlElement& parent, Visit visit) {
+    CLinkedList<CXmlElement>& children = parent.m_Children;
+    parent.m_pCursor = nullptr;
+    while (!children.IsEmpty()) {
+        CLinkedListElement<CXmlElement>* node = children.First();
+        const bool goOn = visit(*node->m_pData);
+        delete node->m_pData;
+        CLinkedList<CXmlElement>::RemoveNode(node);
+        if (!goOn) return;
+    }
+}
 
 // Walks one parsed document into a profile. Reads the vocabulary and the
 // settings as they stand, appends sections and keys in document order and
 // keeps the counters.
 class ProfileTreeReader {
 public:
-    ProfileTreeReader(CXmlProfile& profile, CXmlParser& parser)
-        : m_profile(profile), m_parser(parser) {}
+    explicit ProfileTreeReader(CXmlProfile& profile) : m_profile(profile) {}
 
-    void ReadSections(CXmlElement* root) {
-        for (CXmlElement* element = m_parser.GetFirstChild(root); element != nullptr;
-             element = m_parser.GetNextSibling(root)) {
-            if (element->m_strName != m_profile.m_strTagSection) continue;
-            std::string name = element->GetValue(m_profile.m_strAttrName.c_str());
-            if (name.empty()) continue;
-            const std::int32_t readOnly =
-                ReadInteger(element->GetValue(m_profile.m_strAttrReadOnly.c_str()));
-            if (m_sectionNames.Contains(name)) {
-                m_profile.m_bDupSection = 1;
-                return;
-            }
-            ReadKeys(element, std::move(name), readOnly);
-        }
+    void ReadSections(CXmlElement& root) {
+        m_sectionNames.Reset(root.m_Children.Count());
+        ConsumeChildren(root, [this](CXmlElement& element) { return ReadSection(element); });
     }
 
 private:
+    // False when the section's name repeats one loaded before: the load
+    // ends there.
+    bool ReadSection(CXmlElement& element) {
+        if (element.m_strName != m_profile.m_strTagSection) return true;
+        std::string name = element.GetValue(m_profile.m_strAttrName.c_str());
+        if (name.empty()) return true;
+        const std::int32_t readOnly =
+            ReadInteger(element.GetValue(m_profile.m_strAttrReadOnly.c_str()));
+        if (m_sectionNames.Contains(name)) {
+            m_profile.m_bDupSection = 1;
+            return false;
+        }
+        ReadKeys(element, name, readOnly);
+        return true;
+    }
+
     // Reads the key elements of one section element. The section itself is
     // created with its first usable key, so an element without one leaves no
     // section behind (and a later element of its name is not a repeat).
-    void ReadKeys(CXmlElement* sectionElement, std::string sectionName, std::int32_t readOnly) {
+    void ReadKeys(CXmlElement& sectionElement, const std::string& sectionName,
+                  std::int32_t readOnly) {
         CXmlProfileSection* section = nullptr;
-        m_keyNames.Clear();
         const bool skipDuplicates = m_profile.m_bSkipDupKeys != 0;
-        for (CXmlElement* element = m_parser.GetFirstChild(sectionElement); element != nullptr;
-             element = m_parser.GetNextSibling(sectionElement)) {
-            if (element->m_strName != m_profile.m_strTagKey) continue;
-            std::string name = element->GetValue(m_profile.m_strAttrName.c_str());
-            std::string value = element->GetValue(m_profile.m_strAttrValue.c_str());
+        if (skipDuplicates) m_keyNames.Reset(sectionElement.m_Children.Count());
+        ConsumeChildren(sectionElement, [&](CXmlElement& element) {
+            if (element.m_strName != m_profile.m_strTagKey) return true;
+            std::string name = element.GetValue(m_profile.m_strAttrName.c_str());
+            std::string value = element.GetValue(m_profile.m_strAttrValue.c_str());
             const std::int32_t keyReadOnly =
-                ReadInteger(element->GetValue(m_profile.m_strAttrReadOnly.c_str()));
+                ReadInteger(element.GetValue(m_profile.m_strAttrReadOnly.c_str()));
             const std::int32_t xsFlag =
-                ReadInteger(element->GetValue(m_profile.m_strAttrXsFlag.c_str()));
+                ReadInteger(element.GetValue(m_profile.m_strAttrXsFlag.c_str()));
             const std::int32_t sjFlag =
-                ReadInteger(element->GetValue(m_profile.m_strAttrSjFlag.c_str()));
+                ReadInteger(element.GetValue(m_profile.m_strAttrSjFlag.c_str()));
             if (name.empty() || value.empty()) {
                 ++m_profile.m_nBadKeys;
-                continue;
+                return true;
             }
             if (section == nullptr) section = AddSection(sectionName, readOnly);
             if (skipDuplicates && !m_keyNames.AddIfNew(name)) {
                 ++m_profile.m_nDupKeys;
-                continue;
+                return true;
             }
             auto* key = new CXmlProfileKey();
             key->m_strName = std::move(name);
@@ -120,7 +147,8 @@ private:
             key->m_nXsFlag = xsFlag;
             key->m_nSjFlag = sjFlag;
             AppendOwned(section->m_Keys, key);
-        }
+            return true;
+        });
     }
 
     CXmlProfileSection* AddSection(const std::string& name, std::int32_t readOnly) {
@@ -145,7 +173,6 @@ private:
     }
 
     CXmlProfile& m_profile;
-    CXmlParser& m_parser;
     NameSet m_sectionNames;   // every section created so far
     NameSet m_keyNames;       // keys of the section being read
 };
@@ -153,12 +180,14 @@ private:
 }  // namespace
 
 int CXmlProfile::Load(const char* fileName, ENCODING encoding) {
+    // Copied first: the name may live in a key that the reset deletes.
+    std::string name = fileName != nullptr ? fileName : "";
     DeleteContents();
     m_nDupKeys = 0;
     m_nBadKeys = 0;
     m_bDupSection = 0;
     m_nEncoding = ENCODING_AUTO;
-    m_strFileName = fileName != nullptr ? fileName : "";
+    m_strFileName = std::move(name);
 
     CXmlParser parser;
     if (m_strFileName.empty() ||
@@ -168,11 +197,10 @@ int CXmlProfile::Load(const char* fileName, ENCODING encoding) {
     }
     m_nEncoding = encoding;
 
-    CXmlElement* root = parser.GetRootElement();
-    if (root->m_strName == m_strTagProfile) {
-        ProfileTreeReader reader(*this, parser);
-        reader.ReadSections(root);
-    }
+    // The walk needs the tree only, not the parser's copy of the text.
+    std::string().swap(parser.m_strSource);
+    CXmlElement& root = *parser.GetRootElement();
+    if (root.m_strName == m_strTagProfile) ProfileTreeReader(*this).ReadSections(root);
 
     m_bFileOpen = 1;
     const int result = m_bDupSection != 0 ? 0 : 1;

@@ -176,9 +176,14 @@ int CXmlProfile::Save(const char* fileName, ENCODING encoding) {
     if (!platform::IsValid(file)) return 0;
     ReplaceGuard guard(file);
 
+    // A zero byte inside a name or value would cut its line short and leave
+    // a broken file, which no reader could give back: such a save fails.
     bool ok = true;
     auto write = [&](const std::string& text, int bom) {
-        if (WriteString(file, text.c_str(), encoding, bom) == 0) ok = false;
+        if (text.find('\0') != std::string::npos ||
+            WriteString(file, text.c_str(), encoding, bom) == 0) {
+            ok = false;
+        }
     };
 
     std::string line = "<?xml version=\"1.0\" encoding=\"UTF-";

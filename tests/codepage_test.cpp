@@ -185,6 +185,26 @@ TEST_F(CodePage, EqualsNoCaseAndFoldCaseAgree) {
     }
 }
 
+// Every pair of ASCII bytes, alone, in a whole eight-byte word and in a word
+// plus a tail: only letters fold, in every code page.
+TEST_F(CodePage, OnlyAsciiLettersFold) {
+    auto lower = [](int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    for (unsigned int codepage : {65001u, 936u, 1252u}) {
+        Use(codepage);
+        for (int x = 0; x < 128; ++x) {
+            for (int y = 0; y < 128; ++y) {
+                const bool expected = lower(x) == lower(y);
+                for (std::size_t length : {1, 8, 9}) {
+                    const std::string a(length, static_cast<char>(x));
+                    std::string b = a;
+                    b[length - 1] = static_cast<char>(y);
+                    ASSERT_EQ(EqualsNoCase(a, b), expected) << codepage << " " << x << " " << y;
+                }
+            }
+        }
+    }
+}
+
 // Random strings built from fragments that are hard in each code page:
 // folded forms must be equal exactly when the comparison says so.
 TEST_F(CodePage, FoldCaseMatchesEqualsNoCaseOnRandomText) {

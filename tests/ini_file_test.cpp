@@ -169,6 +169,30 @@ TEST_F(IniFile, ZeroBytesInsideNamesOrValuesDoNotBreakTheLines) {
     EXPECT_EQ(ReadFile(path), "[A]\r\nk=a\r\nn=2\r\n");
 }
 
+TEST_F(IniFile, WritesManyLinesAndLongLinesWhole) {
+    // Lines are written in batches: the text and the write buffer must end
+    // as one write per key would leave them.
+    std::string expected;
+    for (int k = 0; k < 500; ++k) {
+        profile.SetKey("S", ("k" + std::to_string(k)).c_str(), "value", 0);
+        expected += (k == 0 ? "[S]\r\n" : "") + ("k" + std::to_string(k)) + "=value\r\n";
+    }
+    const std::string path = dir.File("out.ini");
+    ASSERT_EQ(profile.SaveIni(path.c_str(), CXmlProfile::ENCODING_ANSI), 1);
+    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(profile.m_nWriteBufSize, 4098u);
+
+    const std::string longValue(5000, 'v');
+    profile.SetKey("T", "long", longValue.c_str(), 0);
+    profile.SetKey("T", "after", "1", 0);
+    ASSERT_EQ(profile.SaveIni(path.c_str(), CXmlProfile::ENCODING_UNICODE), 1);
+    CXmlProfile loaded;
+    ASSERT_EQ(loaded.LoadIni(path.c_str(), CXmlProfile::ENCODING_AUTO), 1);
+    EXPECT_EQ(Dump(loaded), Dump(profile));
+    // The long line alone: "\r\n[T]\r\n" comes with it, as with a write per key.
+    EXPECT_EQ(profile.m_nWriteBufSize, 2 * (7 + 5 + 5000 + 2) + 2u);
+}
+
 TEST_F(IniFile, SavedProfileLoadsBackWithNamesAndValues) {
     FillExample(profile);
     profile.SetKey("Main", "spaced", "x = y", 0);

@@ -207,6 +207,16 @@ TEST(ProfileFileSave, RefusesMissingNamesAndUncreatableFilesKeepingTheModifiedFl
     EXPECT_EQ(profile.m_bModified, 1);
 }
 
+TEST(ProfileFileSave, RefusesAZeroByteThatWouldCutItsLineKeepingTheOldFile) {
+    ScratchFolder folder;
+    const std::string path = folder.File("p.xml");
+    WriteFileBytes(path, kWorkedExample);
+    CXmlProfile profile;
+    AddKey(profile, "s", "k", "v")->m_strValue = std::string("a\0b", 3);
+    EXPECT_EQ(profile.Save(path.c_str(), CXmlProfile::ENCODING_ANSI), 0);
+    EXPECT_EQ(ReadFileBytes(path), kWorkedExample);
+}
+
 TEST(ProfileFileSave, SuccessClearsOnlyTheModifiedFlag) {
     ScratchFolder folder;
     CXmlProfile profile;

@@ -100,6 +100,12 @@ TEST(XmlParse, ASecondParseReplacesTheWholeTree) {
     parser.Parse("<first a=\"1\">x<old/></first>");
     parser.Parse("<second><new/></second>");
     EXPECT_EQ(Describe(*parser.GetRootElement()), "second(new)");
+
+    // Text held by an element of the tree being replaced.
+    CXmlElement* child = parser.GetFirstChild(parser.GetRootElement());
+    child->m_strText = "<third><kept/></third>";
+    parser.Parse(child->m_strText.c_str());
+    EXPECT_EQ(Describe(*parser.GetRootElement()), "third(kept)");
 }
 
 TEST(XmlParse, ValidateTagClassifiesAndStripsDelimiters) {

@@ -21,7 +21,8 @@ void WarnIfIncomplete(const std::string& file, CXmlProfile& profile) {
 CXmlProfile::SectionNode* RequireSection(CXmlProfile& profile, const std::string& file,
                                          const std::string& section) {
     CXmlProfile::SectionNode* node = profile.FindSection(section.c_str());
-    if (node == nullptr) throw ToolError(kExitNotFound, file, "no section " + QuoteSection(section));
+    if (node == nullptr)
+        throw ToolError(kExitNotFound, file, "no section " + QuoteSection(section));
     return node;
 }
 

@@ -4,13 +4,13 @@
 #ifndef VEVORE_TOOLS_COMMAND_H
 #define VEVORE_TOOLS_COMMAND_H
 
+#include <vevore/vevore.h>
+
+#include <CLI/CLI.hpp>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
-
-#include <CLI/CLI.hpp>
-#include <vevore/vevore.h>
 
 #include "file_format.h"
 

@@ -31,7 +31,8 @@ int RunCheck(const CheckArguments& args, const GlobalOptions& globals) {
     std::vector<std::string> findings = DescribeSkipped(profile);
     for (const std::string& line : findings) std::printf("%s: %s\n", name, line.c_str());
     if (findings.empty()) std::printf("%s: ok\n", name);
-    if (std::fflush(stdout) != 0) throw ToolError(kExitFileError, "-", "cannot write standard output");
+    if (std::fflush(stdout) != 0)
+        throw ToolError(kExitFileError, "-", "cannot write standard output");
     return findings.empty() ? kExitDone : kExitNotFound;
 }
 

@@ -36,8 +36,10 @@ void WarnAboutLosses(const std::string& in, CXmlProfile& profile, FileFormat for
         if (section.m_bReadOnly) flags_lost = true;
         ForEachKey(section, [&](CXmlProfileKey& key) {
             if (key.m_bReadOnly || key.m_nXsFlag || key.m_nSjFlag) flags_lost = true;
-            if (key.m_strName.empty() || key.m_strValue.empty() || section.m_strName.empty()) return;
-            if (auto why = WhyNotStorable(format, section.m_strName, key.m_strName, key.m_strValue)) {
+            if (key.m_strName.empty() || key.m_strValue.empty() || section.m_strName.empty())
+                return;
+            if (auto why =
+                    WhyNotStorable(format, section.m_strName, key.m_strName, key.m_strValue)) {
                 Warn(in, QuoteKey(section.m_strName, key.m_strName) + ": " + *why);
             }
         });

@@ -25,7 +25,8 @@ void Delete(const DelArguments& args, CXmlProfile& profile) {
     const std::string& file = args.edit.file;
     CXmlProfile::SectionNode* section = RequireSection(profile, file, args.section);
     const std::string shown = QuoteSection(section->m_pData->m_strName);
-    if (profile.GetReadOnly(section)) throw ToolError(kExitNotFound, file, "section " + shown + " is read-only");
+    if (profile.GetReadOnly(section))
+        throw ToolError(kExitNotFound, file, "section " + shown + " is read-only");
     if (args.key_given->count() == 0) {
         // The library would delete read-only keys with their section; the
         // tool keeps them, as it does when they are deleted one by one.
@@ -37,9 +38,9 @@ void Delete(const DelArguments& args, CXmlProfile& profile) {
     }
     CXmlProfile::KeyNode* key = RequireKey(profile, section, file, args.key);
     if (profile.GetReadOnly(key)) {
-        throw ToolError(kExitNotFound, file,
-                        QuoteKey(section->m_pData->m_strName, key->m_pData->m_strName) +
-                            " is read-only");
+        throw ToolError(
+            kExitNotFound, file,
+            QuoteKey(section->m_pData->m_strName, key->m_pData->m_strName) + " is read-only");
     }
     profile.SetKey(section, args.key.c_str(), nullptr, 0);
 }

@@ -25,9 +25,8 @@ std::string SectionNames(CXmlProfile& profile) {
 
 std::string KeyLines(CXmlProfileSection& section) {
     std::string text;
-    ForEachKey(section, [&](CXmlProfileKey& key) {
-        text += key.m_strName + "=" + key.m_strValue + "\n";
-    });
+    ForEachKey(section,
+               [&](CXmlProfileKey& key) { text += key.m_strName + "=" + key.m_strValue + "\n"; });
     return text;
 }
 

@@ -30,9 +30,9 @@ void SetKey(const SetArguments& args, CXmlProfile& profile, const FileKind& kind
     }
     CXmlProfile::KeyNode* key = profile.FindKey(section, args.key.c_str());
     if (profile.GetReadOnly(key)) {
-        throw ToolError(kExitNotFound, file,
-                        QuoteKey(section->m_pData->m_strName, key->m_pData->m_strName) +
-                            " is read-only");
+        throw ToolError(
+            kExitNotFound, file,
+            QuoteKey(section->m_pData->m_strName, key->m_pData->m_strName) + " is read-only");
     }
     CXmlProfile::KeyNode* stored = profile.SetKey(args.section.c_str(), args.key.c_str(),
                                                   args.value.c_str(), args.read_only ? 1 : 0);
@@ -58,8 +58,7 @@ Command AddSetCommand(CLI::App& app) {
         ->required();
     sub->add_option("SECTION", args->section, "Section name")->required();
     sub->add_option("KEY", args->key, "Key name")->required();
-    sub->add_option("VALUE", args->value, "New value (after -- when it starts with -)")
-        ->required();
+    sub->add_option("VALUE", args->value, "New value (after -- when it starts with -)")->required();
     sub->add_flag("--readonly", args->read_only, "Mark the key read-only (XML profiles only)");
     sub->add_flag("--force", args->edit.force,
                   "Rewrite a file even when its load skipped something");

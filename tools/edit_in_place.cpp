@@ -12,7 +12,8 @@ void RequireWholeLoad(const std::string& file, CXmlProfile& profile, const Loade
     if (!skipped.empty()) throw ToolError(kExitFileError, file, skipped.front() + kAdvice);
     if (input.kind.format == FileFormat::kIni && input.has_content &&
         profile.GetNumSections() == 0) {
-        throw ToolError(kExitFileError, file, std::string("no key could be read from it") + kAdvice);
+        throw ToolError(kExitFileError, file,
+                        std::string("no key could be read from it") + kAdvice);
     }
 }
 
@@ -24,7 +25,8 @@ void EditInPlace(const EditRequest& request, const GlobalOptions& globals,
         throw ToolError(kExitFileError, request.file, "read-only file");
     }
     CXmlProfile profile;
-    LoadedInput input = LoadProfile(request.file, globals.InputFormat(), request.if_missing, profile);
+    LoadedInput input =
+        LoadProfile(request.file, globals.InputFormat(), request.if_missing, profile);
     if (!request.force) RequireWholeLoad(request.file, profile, input);
     change(profile, input.kind);
     SaveProfile(profile, request.file, input.kind);

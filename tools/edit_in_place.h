@@ -3,10 +3,10 @@
 #ifndef VEVORE_TOOLS_EDIT_IN_PLACE_H
 #define VEVORE_TOOLS_EDIT_IN_PLACE_H
 
+#include <vevore/vevore.h>
+
 #include <functional>
 #include <string>
-
-#include <vevore/vevore.h>
 
 #include "command.h"
 #include "file_format.h"
@@ -15,8 +15,8 @@
 namespace vevore_tool {
 
 struct EditRequest {
-    std::string file;     // "-": read standard input, write standard output
-    bool force = false;   // rewrite even when the load skipped something
+    std::string file;    // "-": read standard input, write standard output
+    bool force = false;  // rewrite even when the load skipped something
     IfMissing if_missing = IfMissing::kFail;
 };
 

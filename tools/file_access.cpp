@@ -14,10 +14,14 @@ namespace {
 
 std::string ReasonForErrno(int error) {
     switch (error) {
-        case ENOENT: return "no such file";
-        case EACCES: return "permission denied";
-        case EISDIR: return "is a directory";
-        default: return std::string("cannot read: ") + std::strerror(error);
+        case ENOENT:
+            return "no such file";
+        case EACCES:
+            return "permission denied";
+        case EISDIR:
+            return "is a directory";
+        default:
+            return std::string("cannot read: ") + std::strerror(error);
     }
 }
 

@@ -23,7 +23,7 @@ unsigned FirstNonBlankUnit(const std::string& bytes, std::size_t offset) {
     for (std::size_t i = offset; i + 1 < bytes.size(); i += 2) {
         unsigned unit = static_cast<unsigned char>(bytes[i]) |
                         static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-        if (unit > 0xFF || !IsBlank(static_cast<unsigned char>(unit))) return 0;
+        if (unit > 0xFF || !IsBlank(static_cast<unsigned char>(unit))) return unit;
     }
     return 0;
 }

@@ -12,20 +12,25 @@ namespace {
 
 const char* IconvNameOf(unsigned codepage) {
     switch (codepage) {
-        case 932: return "CP932";
-        case 936: return "CP936";
-        case 949: return "CP949";
-        case 950: return "CP950";
-        case 1252: return "CP1252";
-        default: return "UTF-8";
+        case 932:
+            return "CP932";
+        case 936:
+            return "CP936";
+        case 949:
+            return "CP949";
+        case 950:
+            return "CP950";
+        case 1252:
+            return "CP1252";
+        default:
+            return "UTF-8";
     }
 }
 
 // Converts text of one code page to UTF-8, one iconv descriptor per output.
 class Utf8Converter {
 public:
-    explicit Utf8Converter(unsigned codepage)
-        : cd_(iconv_open("UTF-8", IconvNameOf(codepage))) {}
+    explicit Utf8Converter(unsigned codepage) : cd_(iconv_open("UTF-8", IconvNameOf(codepage))) {}
     ~Utf8Converter() {
         if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
     }
@@ -64,11 +69,21 @@ void AppendQuoted(std::string& json, const std::string& utf8) {
     for (char c : utf8) {
         unsigned char byte = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': json += "\\\""; break;
-            case '\\': json += "\\\\"; break;
-            case '\n': json += "\\n"; break;
-            case '\r': json += "\\r"; break;
-            case '\t': json += "\\t"; break;
+            case '"':
+                json += "\\\"";
+                break;
+            case '\\':
+                json += "\\\\";
+                break;
+            case '\n':
+                json += "\\n";
+                break;
+            case '\r':
+                json += "\\r";
+                break;
+            case '\t':
+                json += "\\t";
+                break;
             default:
                 if (byte < 0x20) {
                     char escape[8];

@@ -3,9 +3,9 @@
 #ifndef VEVORE_TOOLS_JSON_OUTPUT_H
 #define VEVORE_TOOLS_JSON_OUTPUT_H
 
-#include <string>
-
 #include <vevore/vevore.h>
+
+#include <string>
 
 namespace vevore_tool {
 

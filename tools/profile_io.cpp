@@ -33,9 +33,9 @@ void LoadXml(const std::string& path, const std::string& shown, CXmlProfile& pro
         throw ToolError(kExitFileError, shown, "not a profile (no XML text could be read)");
     }
     if (loaded && profile.GetNumSections() == 0 && !RootIsProfile(path, profile)) {
-        throw ToolError(kExitFileError, shown,
-                        "not a profile (its first element is not <" + profile.m_strTagProfile +
-                            ">)");
+        throw ToolError(
+            kExitFileError, shown,
+            "not a profile (its first element is not <" + profile.m_strTagProfile + ">)");
     }
 }
 
@@ -122,8 +122,9 @@ std::vector<std::string> DescribeSkipped(CXmlProfile& profile) {
                         std::to_string(profile.GetNumSections()) + " section(s)");
     }
     if (!profile.Validate()) {
-        lines.push_back("holds keys without a name or value (or a section without a name), "
-                        "which a save leaves out");
+        lines.push_back(
+            "holds keys without a name or value (or a section without a name), "
+            "which a save leaves out");
     }
     return lines;
 }

@@ -5,11 +5,11 @@
 #ifndef VEVORE_TOOLS_PROFILE_IO_H
 #define VEVORE_TOOLS_PROFILE_IO_H
 
+#include <vevore/vevore.h>
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <vevore/vevore.h>
 
 #include "file_format.h"
 

@@ -5,8 +5,7 @@ namespace {
 
 // The blanks by which the INI reader trims lines, names and values.
 bool IsIniBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' ||
-           c == '\x1A';
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\x1A';
 }
 
 bool HasEdgeBlank(const std::string& text) {

@@ -11,9 +11,9 @@ namespace vevore_tool {
 // The tool's exit codes; scripts rely on them.
 enum ExitCode : int {
     kExitDone = 0,
-    kExitNotFound = 1,  // a missing section or key, a refused change, a check that found problems
-    kExitUsage = 2,     // bad arguments or options
-    kExitFileError = 3, // a file that is missing, unreadable, not a profile, or cannot be written
+    kExitNotFound = 1,   // a missing section or key, a refused change, a check that found problems
+    kExitUsage = 2,      // bad arguments or options
+    kExitFileError = 3,  // a file that is missing, unreadable, not a profile, or cannot be written
 };
 
 // Thrown by the commands; main prints "vevore: SUBJECT: REASON" (or

@@ -1,12 +1,12 @@
 // vevore: reads, edits and converts profiles (XML profile files and INI
 // files) from the shell, through the library's public interface only.
+#include <vevore/vevore.h>
+
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
-
-#include <CLI/CLI.hpp>
-#include <vevore/vevore.h>
 
 #include "command.h"
 #include "tool_error.h"

@@ -7,6 +7,7 @@
 // anything below them. The subtree is walked with an explicit stack, so any
 // depth of nesting is written in one pass into one string.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vevore/xml_parser.h"
@@ -15,38 +16,57 @@ namespace {
 
 using Node = CLinkedListElement<CXmlElement>;
 
-void AppendTabs(std::string& output, int depth) {
-    if (depth > 0) output.append(static_cast<std::size_t>(depth), '\t');
-}
+// The writer runs twice over a tree: once counting the bytes, once writing
+// them into a string reserved to that size, so that a large text is never
+// copied by growing.
+struct ByteCounter {
+    std::size_t size = 0;
+    void Append(std::string_view text) { size += text.size(); }
+    void Append(char) { ++size; }
+    void AppendTabs(int depth) {
+        if (depth > 0) size += static_cast<std::size_t>(depth);
+    }
+};
+
+struct StringWriter {
+    std::string& output;
+    void Append(std::string_view text) { output.append(text); }
+    void Append(char c) { output += c; }
+    void AppendTabs(int depth) {
+        if (depth > 0) output.append(static_cast<std::size_t>(depth), '\t');
+    }
+};
 
 // The start tag, and the whole element when it has neither children nor
 // text. True when an end tag must follow.
-bool AppendStartTag(const CXmlElement& element, int depth, std::string& output) {
-    AppendTabs(output, depth);
-    output += '<';
-    output += element.m_strName;
+template <class Output>
+bool AppendStartTag(const CXmlElement& element, int depth, Output& output) {
+    output.AppendTabs(depth);
+    output.Append('<');
+    output.Append(element.m_strName);
     if (!element.m_strAttributes.empty()) {
-        output += ' ';
-        output += element.m_strAttributes;
+        output.Append(' ');
+        output.Append(element.m_strAttributes);
     }
     if (element.m_Children.IsEmpty() && element.m_strText.empty()) {
-        output += "/>\r\n";
+        output.Append("/>\r\n");
         return false;
     }
-    output += '>';
+    output.Append('>');
     if (element.m_strText.empty()) {
-        output += "\r\n";
+        output.Append("\r\n");
     } else {
-        output += element.m_strText;
+        output.Append(element.m_strText);
     }
     return true;
 }
 
-void AppendEndTag(const CXmlElement& element, int depth, std::string& output) {
-    if (element.m_strText.empty()) AppendTabs(output, depth);
-    output += "</";
-    output += element.m_strName;
-    output += ">\r\n";
+template <class Output>
+void AppendEndTag(const CXmlElement& element, int depth, Output& output) {
+    if (element.m_strText.empty()) output.AppendTabs(depth);
+    output.Append("</");
+    output.Append(element.m_strName);
+    output.Append(">\r\n");
 }
 
 // An element whose start tag is written and whose children are not yet all.
@@ -55,9 +75,10 @@ struct OpenElement {
     const Node* nextChild;
 };
 
-// Appends the text of element and its subtree; m_nDepth is the depth of the
-// element being written and comes back to its value at entry.
-void AppendElement(const CXmlElement& root, int& depth, std::string& output) {
+// Appends the text of a named element and its subtree. depth is the depth
+// of the element being written and comes back to its value at entry.
+template <class Output>
+void AppendElement(const CXmlElement& root, int& depth, Output& output) {
     ++depth;
     if (!AppendStartTag(root, depth, output)) {
         --depth;
@@ -86,12 +107,22 @@ void AppendElement(const CXmlElement& root, int& depth, std::string& output) {
     }
 }
 
+// Appends element's text to output, reserved to its final size first.
+void WriteElement(const CXmlElement& element, int& depth, std::string& output) {
+    ByteCounter counter;
+    int countingDepth = depth;
+    AppendElement(element, countingDepth, counter);
+    output.reserve(output.size() + counter.size);
+    StringWriter writer{output};
+    AppendElement(element, depth, writer);
+}
+
 }  // namespace
 
 int CXmlParser::CreateTag(CXmlElement* element, std::string& output) {
     output.clear();
     if (element == nullptr || element->m_strName.empty()) return 0;
-    AppendElement(*element, m_nDepth, output);
+    WriteElement(*element, m_nDepth, output);
     return 1;
 }
 
@@ -99,6 +130,6 @@ std::string CXmlParser::Generate(int unicode) {
     std::string output = unicode != 0 ? "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"
                                       : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
     m_nDepth = -1;
-    if (!m_Root.m_strName.empty()) AppendElement(m_Root, m_nDepth, output);
+    if (!m_Root.m_strName.empty()) WriteElement(m_Root, m_nDepth, output);
     return output;
 }

@@ -25,30 +25,26 @@ inline std::uint64_t ZeroBytes(std::uint64_t word) {
     return ~(((word & kLow7) + kLow7) | word | kLow7);
 }
 
-// Copies text into source with every line feed, carriage return and tab made
-// a blank, so that white space inside tags is a blank from here on. Eight
-// bytes at a time: a byte-wise loop costs more than the rest of the parse.
-void CopyWithBlanks(std::string_view text, std::string& source) {
+// Makes every line feed, carriage return and tab of text a blank, so that
+// white space inside tags is a blank from here on. Eight bytes at a time: a
+// byte-wise loop costs more than the rest of the parse.
+void BlankLineBreaksAndTabs(std::string& text) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    source.resize(text.size());
-    const char* from = text.data();
-    char* to = source.data();
+    char* at = text.data();
     std::size_t left = text.size();
-    for (; left >= 8; left -= 8, from += 8, to += 8) {
+    for (; left >= 8; left -= 8, at += 8) {
         std::uint64_t word;
-        std::memcpy(&word, from, 8);
+        std::memcpy(&word, at, 8);
         const std::uint64_t found = ZeroBytes(word ^ (kOnes * '\t')) |
                                     ZeroBytes(word ^ (kOnes * '\n')) |
                                     ZeroBytes(word ^ (kOnes * '\r'));
-        if (found != 0) {
-            const std::uint64_t mask = (found >> 7) * 0xFF;
-            word = (word & ~mask) | ((kOnes * ' ') & mask);
-        }
-        std::memcpy(to, &word, 8);
+        if (found == 0) continue;
+        const std::uint64_t mask = (found >> 7) * 0xFF;
+        word = (word & ~mask) | ((kOnes * ' ') & mask);
+        std::memcpy(at, &word, 8);
     }
-    for (; left > 0; --left, ++from, ++to) {
-        const char c = *from;
-        *to = (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+    for (; left > 0; --left, ++at) {
+        if (*at == '\n' || *at == '\r' || *at == '\t') *at = ' ';
     }
 }
 
@@ -158,8 +154,11 @@ int CXmlParser::ValidateTag(const std::string& tag, std::string& content) {
 }
 
 int CXmlParser::Parse(const char* text) {
+    // Copied before the old tree goes: the text may be held by one of its elements.
+    std::string copied(text != nullptr ? text : "");
     DeleteContents();
-    CopyWithBlanks(text != nullptr ? std::string_view(text) : std::string_view(), m_strSource);
+    m_strSource.swap(copied);
+    BlankLineBreaksAndTabs(m_strSource);
     const std::string_view source = m_strSource;
 
     std::string scratch;          // for the rare text or tag that is not one range
@@ -181,8 +180,12 @@ int CXmlParser::Parse(const char* text) {
                 m_pCurrent->m_strText.clear();
                 tagHasInnerLess = true;
             } else {
-                m_pCurrent->m_strText.assign(
-                    CollectedText(source, textBegin, at, textHasStrayGreater, scratch));
+                const std::string_view collected =
+                    CollectedText(source, textBegin, at, textHasStrayGreater, scratch);
+                // Most texts between tags are indentation: nothing to replace.
+                if (!collected.empty() || !m_pCurrent->m_strText.empty()) {
+                    m_pCurrent->m_strText.assign(collected);
+                }
                 inTag = true;
                 tagHasInnerLess = false;
                 tagBegin = at;
