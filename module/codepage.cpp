@@ -94,17 +94,23 @@ std::uint64_t Load8(const Byte* p) {
 
 constexpr std::uint64_t kCaseBits = 0x2020202020202020ull;
 
-// True when eight ASCII bytes (no high bit set, so no addition carries from
-// one byte into the next) differ at most in the case of letters. Words that
-// differ elsewhere, the usual case for distinct names, fail on the first test.
-bool EqualsNoCase8(std::uint64_t x, std::uint64_t y) {
-    const std::uint64_t diff = x ^ y;
-    if (diff & ~kCaseBits) return false;
+// Given eight ASCII bytes x (no high bit set, so no addition carries from
+// one byte into the next) and the case bits in which another word differs
+// from it: true when every such byte is a letter. Out of line: it runs only
+// for words equal but for case, about once per lookup.
+VEVORE_NOINLINE bool CaseBitsAreOnLetters(std::uint64_t x, std::uint64_t diff) {
     const std::uint64_t lower = x | kCaseBits;
     const std::uint64_t atLeastA = lower + 0x1F1F1F1F1F1F1F1Full;  // byte >= 'a'
     const std::uint64_t pastZ = lower + 0x0505050505050505ull;     // byte > 'z'
     const std::uint64_t letters = atLeastA & ~pastZ & kHighBits;
     return (diff & ~(letters >> 2)) == 0;  // 0x80 >> 2 == 0x20, the case bit
+}
+
+// True when eight ASCII bytes differ at most in the case of letters.
+bool EqualsNoCase8(std::uint64_t x, std::uint64_t y) {
+    if (x == y) return true;
+    const std::uint64_t diff = x ^ y;
+    return (diff & ~kCaseBits) == 0 && CaseBitsAreOnLetters(x, diff);
 }
 
 // Compares the leading ASCII bytes of a and b (n bytes at most) without
@@ -116,7 +122,7 @@ bool AsciiRunEqualsNoCase(const Byte* a, const Byte* b, std::size_t n, std::size
         const std::uint64_t x = Load8(a + i);
         const std::uint64_t y = Load8(b + i);
         if ((x | y) & kHighBits) break;
-        if (x != y && !EqualsNoCase8(x, y)) return false;
+        if (!EqualsNoCase8(x, y)) return false;
     }
     for (; i < n; ++i) {
         const Byte x = a[i];
@@ -371,6 +377,52 @@ std::size_t CharLengthIn(const CodePage& page, std::string_view text, std::size_
     return 1;
 }
 
+// ---------------------------------------------------------------------------
+// The comparison's entry
+
+enum class Verdict { kEqual, kDifferent, kUndecided };
+
+// The hot path of every lookup, kept free of calls so that it needs almost
+// no stack frame: settles ASCII names that are byte-equal or that differ in
+// more than case bits, eight bytes at a time (distinct names nearly always
+// do). Anything else is left undecided, for the slow path.
+Verdict QuickAsciiVerdict(std::string_view a, std::string_view b) {
+    const Byte* pa = Bytes(a);
+    const Byte* pb = Bytes(b);
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const std::uint64_t x = Load8(pa + i);
+        const std::uint64_t y = Load8(pb + i);
+        if ((x | y) & kHighBits) return Verdict::kUndecided;
+        if (x == y) continue;
+        if ((x ^ y) & ~kCaseBits) return Verdict::kDifferent;
+        return Verdict::kUndecided;  // equal but for case bits: are they letters?
+    }
+    for (; i < n; ++i) {
+        const Byte x = pa[i];
+        const Byte y = pb[i];
+        if ((x | y) & 0x80) return Verdict::kUndecided;
+        if (x != y && kAsciiLowercase[x] != kAsciiLowercase[y]) return Verdict::kDifferent;
+    }
+    // All ASCII up to the shorter end: in UTF-8 the longer one has a
+    // character left over, and no character folds to nothing.
+    return a.size() == b.size() ? Verdict::kEqual : Verdict::kDifferent;
+}
+
+// Everything QuickAsciiVerdict leaves open, from the start again.
+VEVORE_NOINLINE bool SlowEqualsNoCase(const CodePage& page, std::string_view a, std::string_view b) {
+    std::size_t i = 0;
+    if (!AsciiRunEqualsNoCase(Bytes(a), Bytes(b), std::min(a.size(), b.size()), &i)) return false;
+    if (i == a.size() || i == b.size()) return a.size() == b.size();
+    switch (page.kind) {
+        case Kind::kUtf8: return Utf8EqualsNoCaseFrom(a, b, i);
+        case Kind::kDoubleByte: return DoubleByteEqualsNoCaseFrom(a, b, i, *page.leads);
+        case Kind::kSingleByte: return SingleByteEqualsNoCaseFrom(a, b, i);
+    }
+    return false;
+}
+
 }  // namespace
 
 unsigned int CurrentCodePage() { return Current().number; }
@@ -391,37 +443,16 @@ std::size_t CharLength(std::string_view text, std::size_t pos) {
     return CharLengthIn(Current(), text, pos);
 }
 
-// The hot path of every lookup: ASCII names are settled here, eight bytes at
-// a time, without leaving this function.
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     const CodePage& page = Current();
     // Outside UTF-8, folding keeps the byte length, so lengths settle it.
     if (page.kind != Kind::kUtf8 && a.size() != b.size()) return false;
-    const Byte* pa = Bytes(a);
-    const Byte* pb = Bytes(b);
-    const std::size_t n = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const std::uint64_t x = Load8(pa + i);
-        const std::uint64_t y = Load8(pb + i);
-        if ((x | y) & kHighBits) break;
-        if (x != y && !EqualsNoCase8(x, y)) return false;
+    switch (QuickAsciiVerdict(a, b)) {
+        case Verdict::kEqual: return true;
+        case Verdict::kDifferent: return false;
+        case Verdict::kUndecided: break;
     }
-    for (; i < n; ++i) {
-        const Byte x = pa[i];
-        const Byte y = pb[i];
-        if ((x | y) & 0x80) break;
-        if (x != y && kAsciiLowercase[x] != kAsciiLowercase[y]) return false;
-    }
-    // All ASCII up to the shorter end: in UTF-8 the longer one has a
-    // character left over, and no character folds to nothing.
-    if (i == n) return a.size() == b.size();
-    switch (page.kind) {
-        case Kind::kUtf8: return Utf8EqualsNoCaseFrom(a, b, i);
-        case Kind::kDoubleByte: return DoubleByteEqualsNoCaseFrom(a, b, i, *page.leads);
-        case Kind::kSingleByte: return SingleByteEqualsNoCaseFrom(a, b, i);
-    }
-    return false;
+    return SlowEqualsNoCase(page, a, b);
 }
 
 std::string FoldCase(std::string_view text) {

@@ -10,6 +10,8 @@ using KeyNode = CXmlProfile::KeyNode;
 
 namespace {
 
+const std::string& KeyName(const KeyNode* node) { return node->m_pData->m_strName; }
+
 template <class Node>
 bool IsItem(const Node* node) {
     return node != nullptr && node->m_pData != nullptr;
@@ -38,7 +40,7 @@ IndexedStore::IndexedStore(CXmlProfile& profile) : profile_(profile) {
         const std::string& name = node->m_pData->m_strName;
         if (name.empty()) continue;
         const std::uint64_t hash = FoldedHash(name);
-        if (sectionIndex_.Find(hash, 0, name) == nullptr) AddSection(hash, node);
+        if (FindSection(hash, name) == kNoSection) AddSection(hash, node);
     }
 }
 
@@ -50,10 +52,17 @@ void IndexedStore::SelectSection(std::string_view name) {
     resolved_ = false;
 }
 
+std::size_t IndexedStore::FindSection(std::uint64_t hash, std::string_view name) const {
+    const std::uint32_t* found = sectionIndex_.Find(hash, 0, name, [this](std::uint32_t position) -> const std::string& {
+        return sections_[position].node->m_pData->m_strName;
+    });
+    return found != nullptr ? *found : kNoSection;
+}
+
 std::size_t IndexedStore::AddSection(std::uint64_t hash, SectionNode* node) {
     const std::size_t position = sections_.size();
     sections_.push_back(Section{node, false});
-    sectionIndex_.Add(hash, 0, node, static_cast<std::uint32_t>(position));
+    sectionIndex_.Add(hash, 0, static_cast<std::uint32_t>(position));
     return position;
 }
 
@@ -62,7 +71,8 @@ std::size_t IndexedStore::CurrentSection() {
     resolved_ = true;
     if (selectedName_.empty()) return selected_ = kNoSection;
     const std::uint64_t hash = FoldedHash(selectedName_);
-    if (const auto* found = sectionIndex_.Find(hash, 0, selectedName_)) return selected_ = found->tag;
+    const std::size_t found = FindSection(hash, selectedName_);
+    if (found != kNoSection) return selected_ = found;
 
     auto record = std::make_unique<CXmlProfileSection>();
     record->m_strName = selectedName_;
@@ -79,7 +89,7 @@ void IndexedStore::IndexKeys(std::size_t section) {
         const std::string& name = node->m_pData->m_strName;
         if (name.empty()) continue;
         const std::uint64_t hash = FoldedHash(name);
-        if (keyIndex_.Find(hash, scope, name) == nullptr) keyIndex_.Add(hash, scope, node);
+        if (keyIndex_.Find(hash, scope, name, KeyName) == nullptr) keyIndex_.Add(hash, scope, node);
     }
     sections_[section].keysIndexed = true;
 }
@@ -107,12 +117,12 @@ KeyNode* IndexedStore::Set(std::string_view key, std::string_view value, int rea
     const auto scope = static_cast<std::uint32_t>(section);
     // An empty name never finds a key: it always appends.
     if (!key.empty()) {
-        if (const auto* found = keyIndex_.Find(prepared.hash, scope, key)) {
-            CXmlProfileKey& existing = *found->node->m_pData;
+        if (KeyNode* const* found = keyIndex_.Find(prepared.hash, scope, key, KeyName)) {
+            CXmlProfileKey& existing = *(*found)->m_pData;
             if (existing.m_bReadOnly != 0) return nullptr;
             existing.m_strValue.assign(LimitValue(value, profile_.m_nMaxValueLen));
             profile_.m_bModified = 1;
-            return found->node;
+            return *found;
         }
     }
 

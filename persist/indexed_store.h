@@ -66,13 +66,14 @@ private:
     static constexpr std::size_t kNoSection = ~std::size_t{0};
 
     std::size_t CurrentSection();
+    std::size_t FindSection(std::uint64_t hash, std::string_view name) const;
     std::size_t AddSection(std::uint64_t hash, CXmlProfile::SectionNode* node);
     void IndexKeys(std::size_t section);
 
     CXmlProfile& profile_;
     std::vector<Section> sections_;
-    FoldedIndex<CXmlProfile::SectionNode> sectionIndex_;  // tag: position in sections_
-    FoldedIndex<CXmlProfile::KeyNode> keyIndex_;          // scope: position in sections_
+    FoldedIndex<std::uint32_t> sectionIndex_;      // values: positions in sections_
+    FoldedIndex<CXmlProfile::KeyNode*> keyIndex_;  // scopes: positions in sections_
     std::string selectedName_;
     std::size_t selected_ = kNoSection;  // resolved lazily from selectedName_
     bool resolved_ = false;

@@ -263,6 +263,7 @@ void ReadIni(std::string_view bytes, IniVisitor& visitor) {
     } else {
         ScanSingleByte(text, classifier);
     }
+    visitor.OnEnd();
 }
 
 }  // namespace vevore

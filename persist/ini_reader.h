@@ -20,8 +20,8 @@
 namespace vevore {
 
 // Receives an INI text's sections and entries in text order. The views
-// point into the reader's text and live only during the call that passes
-// them; none of them holds a zero byte.
+// point into the reader's text (the bytes, or their conversion) and stay
+// valid until OnEnd returns; none of them holds a zero byte.
 class IniVisitor {
 public:
     virtual ~IniVisitor() = default;
@@ -32,6 +32,8 @@ public:
     // header, in a section whose name is empty, and lines without "=" are
     // not passed on.
     virtual void OnEntry(std::string_view key, std::string_view value) = 0;
+    // The text is done; the views passed so far go out of scope after it.
+    virtual void OnEnd() {}
 };
 
 // Reads INI text (a file's bytes, or a host's text). A leading EF BB BF,

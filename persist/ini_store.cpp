@@ -11,8 +11,8 @@ namespace {
 
 // Stores each entry one entry late: the index slot of an entry is fetched
 // while the entry before it is stored, which hides most of the memory
-// latency of a large index. The views stay valid, as they point into the
-// text that ReadIni holds until it returns.
+// latency of a large index. The views stay valid until OnEnd, which stores
+// the last entry.
 class StoringVisitor : public IniVisitor {
 public:
     StoringVisitor(CXmlProfile& profile, std::size_t expectedKeys) : store_(profile) {
@@ -30,14 +30,15 @@ public:
         pending_ = {key, value, prepared, true};
     }
 
-    // Stores the last entry; called once the reader is done.
+    void OnEnd() override { Flush(); }
+
+private:
     void Flush() {
         if (!pending_.present) return;
         pending_.present = false;
         store_.Set(pending_.key, pending_.value, 0, pending_.prepared);
     }
 
-private:
     struct Pending {
         std::string_view key, value;
         IndexedStore::PreparedKey prepared;
@@ -54,7 +55,6 @@ void StoreIniText(CXmlProfile& profile, std::string_view bytes) {
     // Every entry holds an "=", so their count bounds the keys to come.
     StoringVisitor visitor(profile, static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '=')));
     ReadIni(bytes, visitor);
-    visitor.Flush();
 }
 
 }  // namespace vevore

@@ -150,12 +150,29 @@ TEST_F(IniFile, ProfileWithoutWritableKeyReplacesTheFileByAnEmptyOne) {
     EXPECT_EQ(ReadFile(path), "");
 }
 
-TEST_F(IniFile, RefusedSavesCreateNothingAndKeepTheFormerFile) {
+TEST_F(IniFile, RefusedSavesCreateNothing) {
     FillExample(profile);
     EXPECT_EQ(profile.SaveIni(nullptr, CXmlProfile::ENCODING_ANSI), 0);
     EXPECT_EQ(profile.SaveIni("", CXmlProfile::ENCODING_ANSI), 0);
     EXPECT_EQ(profile.SaveIni(dir.File("no/such/folder.ini").c_str(), CXmlProfile::ENCODING_ANSI), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(IniFile, FailedSaveLeavesTheTargetAndNoTemporaryFile) {
+    // A folder cannot be replaced by a file: the save fails at the end, and
+    // must say so, keep what was there and leave nothing behind.
+    FillExample(profile);
+    const std::string target = dir.File("target");
+    std::filesystem::create_directory(target);
+    WriteFile(target + "/inside", "kept");
+    EXPECT_EQ(profile.SaveIni(target.c_str(), CXmlProfile::ENCODING_ANSI), 0);
+    EXPECT_EQ(ReadFile(target + "/inside"), "kept");
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
 }
 
 TEST_F(IniFile, ZeroBytesInsideNamesOrValuesDoNotBreakTheLines) {

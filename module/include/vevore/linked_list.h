@@ -31,17 +31,16 @@ public:
     CLinkedListElement<T>* m_pHead;    // the sentinel
     std::int32_t* m_pRefCount;         // number of handles that hold the ring
 
-    // A new ring: a sentinel linked to itself and a count of 1.
-    CLinkedList() : m_pHead(new CLinkedListElement<T>), m_pRefCount(nullptr) {
+    // A new ring: a sentinel linked to itself and a count of 1. The two live
+    // in one allocation, so an empty list costs one allocation, not two.
+    CLinkedList() {
+        RingBlock* block = new RingBlock;
+        m_pHead = &block->sentinel;
+        m_pRefCount = &block->count;
         m_pHead->m_pData = nullptr;
         m_pHead->m_pNext = m_pHead;
         m_pHead->m_pPrev = m_pHead;
-        try {
-            m_pRefCount = new std::int32_t(1);
-        } catch (...) {
-            delete m_pHead;
-            throw;
-        }
+        block->count = 1;
     }
 
     // Shares the source's ring.
@@ -115,6 +114,11 @@ public:
     }
 
 private:
+    struct RingBlock {
+        CLinkedListElement<T> sentinel;
+        std::int32_t count;
+    };
+
     // Gives up one share; the last one frees the nodes (not the items), the
     // sentinel and the count.
     void Release() {
@@ -125,8 +129,8 @@ private:
             delete node;
             node = next;
         }
-        delete m_pHead;
-        delete m_pRefCount;
+        // The sentinel is the block's first member.
+        delete reinterpret_cast<RingBlock*>(m_pHead);
         m_pHead = nullptr;
         m_pRefCount = nullptr;
     }
