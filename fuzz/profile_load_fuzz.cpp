@@ -1,6 +1,8 @@
-// CXmlProfile::Load of arbitrary file bytes. A load must never crash, and
-// what it loaded, saved and loaded again, must come back unchanged (read-only
-// flags as set or not set, since the file writes "1" for any of them).
+// CXmlProfile::Load of arbitrary file bytes. A load must never crash, must
+// load exactly what the tree-walking reference loader loads from the same
+// file, and what it loaded, saved and loaded again, must come back unchanged
+// (read-only flags as set or not set, since the file writes "1" for any of
+// them).
 //
 // Input: one option byte, then the file. Option bits: 0-1 the load's
 // encoding (3 counts as ENCODING_AUTO), 2 code page 936 instead of UTF-8,
@@ -18,6 +20,7 @@
 
 #include "module/codepage.h"
 #include "module/platform/platform.h"
+#include "tests/profile_reference_loader.h"
 
 namespace {
 
@@ -58,6 +61,23 @@ Contents Read(const CXmlProfile& profile) {
         contents.push_back(section);
     }
     return contents;
+}
+
+// True when both profiles hold the same read-only integers, section by
+// section and key by key (Read keeps only whether they are set).
+bool SameReadOnlyValues(const CXmlProfile& a, const CXmlProfile& b) {
+    auto* sa = a.m_Sections.First();
+    auto* sb = b.m_Sections.First();
+    for (; sa->m_pData != nullptr && sb->m_pData != nullptr; sa = sa->m_pNext, sb = sb->m_pNext) {
+        if (sa->m_pData->m_bReadOnly != sb->m_pData->m_bReadOnly) return false;
+        auto* ka = sa->m_pData->m_Keys.First();
+        auto* kb = sb->m_pData->m_Keys.First();
+        for (; ka->m_pData != nullptr && kb->m_pData != nullptr; ka = ka->m_pNext, kb = kb->m_pNext) {
+            if (ka->m_pData->m_bReadOnly != kb->m_pData->m_bReadOnly) return false;
+        }
+        if ((ka->m_pData == nullptr) != (kb->m_pData == nullptr)) return false;
+    }
+    return (sa->m_pData == nullptr) == (sb->m_pData == nullptr);
 }
 
 // True when every string survives the trip through UTF-16, so that a UTF-16
@@ -141,6 +161,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loaded.m_nDupKeys < 0 || loaded.m_nBadKeys < 0) std::abort();
 
     const Contents contents = Read(loaded);
+
+    // The streaming load and a walk over the parser's tree agree, read-only
+    // values included as stored.
+    CXmlProfile reference;
+    reference.m_bSkipDupKeys = loaded.m_bSkipDupKeys;
+    if (profile_reference::Load(reference, input.c_str(), encoding) != result) std::abort();
+    if (!(Read(reference) == contents)) std::abort();
+    if (reference.m_nDupKeys != loaded.m_nDupKeys || reference.m_nBadKeys != loaded.m_nBadKeys ||
+        reference.m_bDupSection != loaded.m_bDupSection)
+        std::abort();
+    if (!SameReadOnlyValues(reference, loaded)) std::abort();
     const bool survivesUtf16 = SurvivesUtf16(contents);
     // In a double-byte code page only well-formed text is expected back: a
     // lone lead byte pairs with whatever byte the file puts after it.

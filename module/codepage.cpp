@@ -96,9 +96,8 @@ constexpr std::uint64_t kCaseBits = 0x2020202020202020ull;
 
 // Given eight ASCII bytes x (no high bit set, so no addition carries from
 // one byte into the next) and the case bits in which another word differs
-// from it: true when every such byte is a letter. Out of line: it runs only
-// for words equal but for case, about once per lookup.
-VEVORE_NOINLINE bool CaseBitsAreOnLetters(std::uint64_t x, std::uint64_t diff) {
+// from it: true when every such byte is a letter.
+bool CaseBitsAreOnLetters(std::uint64_t x, std::uint64_t diff) {
     const std::uint64_t lower = x | kCaseBits;
     const std::uint64_t atLeastA = lower + 0x1F1F1F1F1F1F1F1Full;  // byte >= 'a'
     const std::uint64_t pastZ = lower + 0x0505050505050505ull;     // byte > 'z'
@@ -325,6 +324,7 @@ std::string DoubleByteFoldCase(std::string_view text, const LeadTable& leads) {
 // last such byte is a boundary, and the lead-range bytes from there pair up.
 bool IsDoubleByteBoundary(std::string_view text, std::size_t known, std::size_t pos,
                           const LeadTable& leads) {
+    if (pos >= text.size()) return true;  // a lead byte at the end stands alone
     const Byte* p = Bytes(text);
     std::size_t start = pos;
     while (start > known && leads[p[start - 1]]) --start;

@@ -33,21 +33,25 @@ bool IsDoubleByteCodePage();
 std::size_t CharLength(std::string_view text, std::size_t pos);
 
 // Case-insensitive comparison by characters of the code page: ASCII letters
-// always; Unicode simple case mapping in 65001 and 1252; a double-byte
-// character compares as one unit and its trail byte is never folded.
+// always; Unicode simple case mapping in 65001 and 1252 (each character
+// folded to its simple lowercase, so "\xE2\x84\xAA", KELVIN SIGN, equals
+// "k"); a double-byte character compares as one unit and its trail byte is
+// never folded. A byte that is no character compares as itself. ASCII names
+// are compared eight bytes at a time: about as fast as strcasecmp.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
 // A canonical folded form: FoldCase(a) == FoldCase(b) exactly when
 // EqualsNoCase(a, b). For hash indexes that must agree with the comparison.
 std::string FoldCase(std::string_view text);
 
-// First occurrence of the single-byte character c that starts a character
-// (never a trail byte), at or after from; npos when there is none.
+// First position at or after from where c is a whole character (never a
+// trail byte, nor the first byte of a longer character); npos when there is
+// none. from must be a character boundary (0, or a position found before).
 std::size_t FindChar(std::string_view text, char c, std::size_t from = 0);
 
 // First occurrence of needle that starts on a character boundary, compared
-// by exact bytes, at or after from; npos when there is none. An empty needle
-// is found at from.
+// by exact bytes, at or after from (itself a boundary); npos when there is
+// none. An empty needle is found at from, npos when from is past the end.
 std::size_t FindSubstring(std::string_view text, std::string_view needle,
                           std::size_t from = 0);
 

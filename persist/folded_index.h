@@ -25,6 +25,17 @@ namespace vevore {
 // EqualsNoCase finds equal.
 std::uint64_t FoldedHash(std::string_view name);
 
+// Asks the processor to start loading the cache line of address. GCC's
+// dead code elimination removes __builtin_prefetch in some inlined contexts,
+// so on x86 the instruction is written out.
+inline void PrefetchAddress(const void* address) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    asm volatile("prefetcht0 (%0)" : : "r"(address));
+#else
+    __builtin_prefetch(address);
+#endif
+}
+
 template <class Value>
 class FoldedIndex {
 public:
@@ -55,7 +66,7 @@ public:
     // Starts loading the slot where a lookup of the name would begin, so
     // that work done meanwhile hides the memory latency.
     void Prefetch(std::uint64_t hash, std::uint32_t scope) const {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[Position(Shorten(hash), scope)]);
+        if (!slots_.empty()) PrefetchAddress(slots_.data() + Position(Shorten(hash), scope));
     }
 
     // Makes room for count values in all, so that adding them moves nothing.
@@ -79,10 +90,9 @@ private:
     // One name in many scopes must not crowd one run of slots: the scope
     // takes part in the position.
     std::size_t Position(std::uint32_t shortHash, std::uint32_t scope) const {
-        std::uint64_t x = (std::uint64_t{scope} << 32 | shortHash) * 0x9E3779B97F4A7C15ull;
-        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<std::size_t>(x ^ (x >> 31)) & mask_;
+        std::uint64_t x = (shortHash + std::uint64_t{scope} * 0x100000001B3ull) * 0x9E3779B97F4A7C15ull;
+        x ^= x >> 29;
+        return static_cast<std::size_t>(x) & mask_;
     }
 
     void Place(const Slot& slot) {

@@ -53,9 +53,10 @@ void IndexedStore::SelectSection(std::string_view name) {
 }
 
 std::size_t IndexedStore::FindSection(std::uint64_t hash, std::string_view name) const {
-    const std::uint32_t* found = sectionIndex_.Find(hash, 0, name, [this](std::uint32_t position) -> const std::string& {
+    auto nameOf = [this](std::uint32_t position) -> const std::string& {
         return sections_[position].node->m_pData->m_strName;
-    });
+    };
+    const std::uint32_t* found = sectionIndex_.Find(hash, 0, name, nameOf);
     return found != nullptr ? *found : kNoSection;
 }
 

@@ -18,7 +18,11 @@ namespace {
 // A name or value as a C string sees it: up to its first zero byte. The
 // line writer takes C strings, and a zero inside a line would drop the rest
 // of the line with its line end.
-std::string_view AsText(const std::string& text) { return std::string_view(text.c_str()); }
+std::string_view AsText(const std::string& text) {
+    std::size_t length = 0;
+    while (length < text.size() && text[length] != '\0') ++length;
+    return std::string_view(text.data(), length);
+}
 
 // Removes the temporary file unless the replace was handed on, also when an
 // allocation failure unwinds the save.
@@ -100,8 +104,7 @@ int CXmlProfile::SaveIni(const char* fileName, ENCODING encoding) {
                                        name.size() + value.size() + 3;
             if (batch.size() + length > kBatchBytes) writeBatch();
             if (headerPending) {
-                if (!firstHeader) batch += "\r\n";
-                batch += '[';
+                batch += firstHeader ? "[" : "\r\n[";
                 batch += header;
                 batch += "]\r\n";
                 headerPending = false;

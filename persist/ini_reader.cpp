@@ -193,6 +193,35 @@ std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
     return units;
 }
 
+// The length of the UTF-8 sequence that lead starts, 0 for a byte that
+// starts none.
+std::size_t Utf8Length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead < 0xE0) return 2;
+    if (lead >= 0xE0 && lead < 0xF0) return 3;
+    if (lead >= 0xF0 && lead < 0xF5) return 4;
+    return 0;
+}
+
+// Decodes the sequence of `length` bytes at text[i] into *code; false when
+// it is cut short, overlong, a surrogate or past U+10FFFF.
+bool DecodeUtf8(std::string_view text, std::size_t i, std::size_t length, char32_t* code) {
+    static constexpr char32_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (length == 0 || i + length > text.size()) return false;
+    char32_t value = static_cast<unsigned char>(text[i]) & kLeadBits[length];
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return false;
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < kLeast[length] || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000)) {
+        return false;
+    }
+    *code = value;
+    return true;
+}
+
 // A plain UTF-8 decoder; a byte that does not start a valid sequence becomes
 // U+FFFD, which the code page conversion then turns into "?".
 std::u16string Utf8ToUtf16(std::string_view bytes) {
@@ -200,33 +229,15 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
     units.reserve(bytes.size());
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
-                           : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
-        char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool valid = length != 0 && i + length <= bytes.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid && length > 1 && (code < kLeast[length] || code > 0x10FFFF ||
-                                    (code >= 0xD800 && code < 0xE000))) {
-            valid = false;
-        }
-        if (!valid) {
-            units.push_back(u'\xFFFD');
-            ++i;
-        } else if (code >= 0x10000) {
+        const std::size_t length = Utf8Length(static_cast<unsigned char>(bytes[i]));
+        char32_t code = 0xFFFD;
+        i += DecodeUtf8(bytes, i, length, &code) ? length : 1;
+        if (code >= 0x10000) {
             code -= 0x10000;
             units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
             units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-            i += length;
         } else {
             units.push_back(static_cast<char16_t>(code));
-            i += length;
         }
     }
     return units;

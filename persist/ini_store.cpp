@@ -9,10 +9,11 @@
 namespace vevore {
 namespace {
 
-// Stores each entry one entry late: the index slot of an entry is fetched
-// while the entry before it is stored, which hides most of the memory
-// latency of a large index. The views stay valid until OnEnd, which stores
-// the last entry.
+// Stores each entry a few entries late: the index slot of an entry is
+// fetched while the entries before it are stored, which hides the memory
+// latency of a large index. Entries are stored in text order all the same,
+// and all of one section before the next is selected. The views stay valid
+// until OnEnd, which stores the last ones.
 class StoringVisitor : public IniVisitor {
 public:
     StoringVisitor(CXmlProfile& profile, std::size_t expectedKeys) : store_(profile) {
@@ -20,40 +21,51 @@ public:
     }
 
     void OnSection(std::string_view name) override {
-        Flush();
+        StoreAll();
         store_.SelectSection(name);
     }
 
     void OnEntry(std::string_view key, std::string_view value) override {
-        const IndexedStore::PreparedKey prepared = store_.Prepare(key);
-        Flush();
-        pending_ = {key, value, prepared, true};
+        if (count_ == kDepth) StoreOldest();
+        pending_[(first_ + count_) % kDepth] = {key, value, store_.Prepare(key)};
+        ++count_;
     }
 
-    void OnEnd() override { Flush(); }
+    void OnEnd() override { StoreAll(); }
 
 private:
-    void Flush() {
-        if (!pending_.present) return;
-        pending_.present = false;
-        store_.Set(pending_.key, pending_.value, 0, pending_.prepared);
-    }
-
     struct Pending {
         std::string_view key, value;
         IndexedStore::PreparedKey prepared;
-        bool present;
     };
+    static constexpr std::size_t kDepth = 8;
+
+    void StoreOldest() {
+        const Pending& entry = pending_[first_];
+        store_.Set(entry.key, entry.value, 0, entry.prepared);
+        first_ = (first_ + 1) % kDepth;
+        --count_;
+    }
+
+    void StoreAll() {
+        while (count_ != 0) StoreOldest();
+    }
 
     IndexedStore store_;
-    Pending pending_{{}, {}, {0}, false};
+    Pending pending_[kDepth] = {};
+    std::size_t first_ = 0;  // the oldest pending entry
+    std::size_t count_ = 0;
 };
 
 }  // namespace
 
 void StoreIniText(CXmlProfile& profile, std::string_view bytes) {
-    // Every entry holds an "=", so their count bounds the keys to come.
-    StoringVisitor visitor(profile, static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '=')));
+    // Growing the index moves every slot, so it is sized up front: each key
+    // needs an "=", and a key line rarely takes fewer than 8 bytes. The cap
+    // keeps text such as a long run of "=" from reserving more than a few
+    // bytes of index per byte of text.
+    const auto equalsSigns = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '='));
+    StoringVisitor visitor(profile, std::min(equalsSigns, bytes.size() / 8));
     ReadIni(bytes, visitor);
 }
 

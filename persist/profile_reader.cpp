@@ -1,20 +1,28 @@
 // The XML profile file reader: Load and GetProfileFileSize.
 //
-// Load reads the file through a CXmlParser of its own and walks the element
-// tree into sections and keys, releasing each element once it is read.
-// Repeated names are found through hash sets of folded names that live only
-// for the call; they give exactly the answers of FindSection and FindKey on
-// the sections and keys loaded so far, without walking the lists for every
-// element, so a load stays linear in the size of the file.
+// Load reads the file as CXmlParser::Load reads it and runs the parser's own
+// scan over the text (xml/xml_scan.h), with a builder that sees the elements
+// as they come instead of an element tree: the profile needs only the root's
+// name, the root's children and their children, by name and attribute text,
+// in document order, and the scan gives exactly those of the tree that
+// Parse would build. Attributes are read from the text in place.
+//
+// Repeated names are found through call-local hash indexes over the records
+// already created; they give exactly the answers of FindSection and FindKey
+// on the sections and keys loaded so far, without walking the lists for
+// every element, so a load stays linear in the size of the file.
 #include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <utility>
 
-#include "module/codepage.h"
 #include "module/platform/platform.h"
+#include "persist/folded_index.h"
 #include "vevore/xml_parser.h"
 #include "vevore/xml_profile.h"
+#include "xml/xml_attribute.h"
+#include "xml/xml_file_text.h"
+#include "xml/xml_scan.h"
 
 namespace platform = vevore::platform;
 
@@ -27,7 +35,7 @@ bool IsSpace(char c) {
 // Decimal text to an integer by the rule of the C library's atoi: leading
 // white space, an optional sign, digits up to the first other character, 0
 // without digits. Out-of-range numbers saturate instead of being undefined.
-std::int32_t ReadInteger(const std::string& text) {
+std::int32_t ReadInteger(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size() && IsSpace(text[pos])) ++pos;
     bool negative = false;
@@ -45,136 +53,142 @@ std::int32_t ReadInteger(const std::string& text) {
     return static_cast<std::int32_t>(magnitude >= kLimit ? kLimit - 1 : magnitude);
 }
 
-// Names already used, compared as FindSection and FindKey compare them:
-// FoldCase agrees with EqualsNoCase.
-class NameSet {
-public:
-    bool Contains(const std::string& name) const {
-        return m_names.count(vevore::FoldCase(name)) != 0;
-    }
-    void Add(const std::string& name) { m_names.insert(vevore::FoldCase(name)); }
-    // Adds the name; false, adding nothing, when it was there already.
-    bool AddIfNew(const std::string& name) { return m_names.insert(vevore::FoldCase(name)).second; }
-    // Empties the set and makes room for count names, so that filling it
-    // never rehashes.
-    void Reset(std::size_t count) {
-        m_names.clear();
-        m_names.reserve(count);
-    }
-
-private:
-    std::unordered_set<std::string> m_names;
-};
-
-// Visits the children of an element in document order, destroying each one
-// (with its subtree) once it has been visited, so that the element tree
-// shrinks while the profile grows and a load never holds both in full. The
-// visit returns false to end the walk. Only for a tree that nobody else
-// holds: the local parser's.
-template <class Visit>
-void ConsumeChildren(CXmlElement& parent, Visit visit) {
-    CLinkedList<CXmlElement>& children = parent.m_Children;
-    parent.m_pCursor = nullptr;
-    while (!children.IsEmpty()) {
-        CLinkedListElement<CXmlElement>* node = children.First();
-        const bool goOn = visit(*node->m_pData);
-        delete node->m_pData;
-        CLinkedList<CXmlElement>::RemoveNode(node);
-        if (!goOn) return;
+// Appends an item that the list's owner is to delete; should the node's
+// allocation fail, the item is deleted here so that nothing leaks.
+template <class T>
+void AppendOwned(CLinkedList<T>& list, T* item) {
+    try {
+        list.AddTail(item);
+    } catch (...) {
+        delete item;
+        throw;
     }
 }
 
-// Walks one parsed document into a profile. Reads the vocabulary and the
-// settings as they stand, appends sections and keys in document order and
-// keeps the counters.
-class ProfileTreeReader {
+// A scan builder that fills a profile (cleared by the caller). Reads the
+// vocabulary and the settings as they stand, appends sections and keys in
+// document order and keeps the counters.
+//
+// Depth 1 elements are the root's children, candidates for sections; a
+// depth 2 element is a child of the depth 1 element opened last, a candidate
+// for a key of it. Nothing deeper matters, and neither does text.
+class ProfileStreamReader {
 public:
-    explicit ProfileTreeReader(CXmlProfile& profile) : m_profile(profile) {}
+    static constexpr bool kKeepsText = false;
+    void ReplaceText(std::string_view) {}
+    void ClearText() {}
 
-    void ReadSections(CXmlElement& root) {
-        m_sectionNames.Reset(root.m_Children.Count());
-        ConsumeChildren(root, [this](CXmlElement& element) { return ReadSection(element); });
+    explicit ProfileStreamReader(CXmlProfile& profile)
+        : m_profile(profile), m_skipDuplicateKeys(profile.m_bSkipDupKeys != 0) {}
+
+    // A root of another name gives an empty profile: nothing more to read.
+    bool NameRoot(std::string_view name, std::string_view) {
+        return name == m_profile.m_strTagProfile;
     }
+
+    bool OpenChild(std::string_view name, std::string_view attributes, std::size_t depth) {
+        if (depth == 1) return OpenSectionElement(name, attributes);
+        if (depth == 2 && m_inSection && name == m_profile.m_strTagKey) ReadKey(attributes);
+        return true;
+    }
+
+    void CloseCurrent() {}
 
 private:
     // False when the section's name repeats one loaded before: the load
     // ends there.
-    bool ReadSection(CXmlElement& element) {
-        if (element.m_strName != m_profile.m_strTagSection) return true;
-        std::string name = element.GetValue(m_profile.m_strAttrName.c_str());
-        if (name.empty()) return true;
-        const std::int32_t readOnly =
-            ReadInteger(element.GetValue(m_profile.m_strAttrReadOnly.c_str()));
-        if (m_sectionNames.Contains(name)) {
+    bool OpenSectionElement(std::string_view name, std::string_view attributes) {
+        m_inSection = false;
+        m_section = nullptr;
+        if (name != m_profile.m_strTagSection) return true;
+        const std::string_view names[] = {m_profile.m_strAttrName, m_profile.m_strAttrReadOnly};
+        std::size_t found[2];
+        vevore::xml::FindAttributes(attributes, names, 2, found);
+        vevore::xml::ReadValueAt(attributes, found[0], names[0].size(), m_sectionName);
+        if (m_sectionName.empty()) return true;
+        vevore::xml::ReadValueAt(attributes, found[1], names[1].size(), m_scratch);
+        m_sectionReadOnly = ReadInteger(m_scratch);
+        if (FindSection(m_sectionName)) {
             m_profile.m_bDupSection = 1;
             return false;
         }
-        ReadKeys(element, name, readOnly);
+        m_inSection = true;
+        // A fresh index for the keys of each section element: its size
+        // follows the section's keys, and lookups stay in a small table.
+        if (m_skipDuplicateKeys) m_keyIndex = vevore::FoldedIndex<CXmlProfileKey*>();
         return true;
     }
 
-    // Reads the key elements of one section element. The section itself is
-    // created with its first usable key, so an element without one leaves no
-    // section behind (and a later element of its name is not a repeat).
-    void ReadKeys(CXmlElement& sectionElement, const std::string& sectionName,
-                  std::int32_t readOnly) {
-        CXmlProfileSection* section = nullptr;
-        const bool skipDuplicates = m_profile.m_bSkipDupKeys != 0;
-        if (skipDuplicates) m_keyNames.Reset(sectionElement.m_Children.Count());
-        ConsumeChildren(sectionElement, [&](CXmlElement& element) {
-            if (element.m_strName != m_profile.m_strTagKey) return true;
-            std::string name = element.GetValue(m_profile.m_strAttrName.c_str());
-            std::string value = element.GetValue(m_profile.m_strAttrValue.c_str());
-            const std::int32_t keyReadOnly =
-                ReadInteger(element.GetValue(m_profile.m_strAttrReadOnly.c_str()));
-            const std::int32_t xsFlag =
-                ReadInteger(element.GetValue(m_profile.m_strAttrXsFlag.c_str()));
-            const std::int32_t sjFlag =
-                ReadInteger(element.GetValue(m_profile.m_strAttrSjFlag.c_str()));
-            if (name.empty() || value.empty()) {
-                ++m_profile.m_nBadKeys;
-                return true;
-            }
-            if (section == nullptr) section = AddSection(sectionName, readOnly);
-            if (skipDuplicates && !m_keyNames.AddIfNew(name)) {
+    // The section itself is created with its first usable key, so an
+    // element without one leaves no section behind (and a later element of
+    // its name is not a repeat).
+    void ReadKey(std::string_view attributes) {
+        enum { kName, kValue, kReadOnly, kXsFlag, kSjFlag, kCount };
+        const std::string_view names[kCount] = {m_profile.m_strAttrName, m_profile.m_strAttrValue,
+                                                m_profile.m_strAttrReadOnly, m_profile.m_strAttrXsFlag,
+                                                m_profile.m_strAttrSjFlag};
+        std::size_t found[kCount];
+        vevore::xml::FindAttributes(attributes, names, kCount, found);
+        std::int32_t flags[kCount] = {};
+        for (int i = kReadOnly; i < kCount; ++i) {
+            if (found[i] == std::string_view::npos) continue;  // reads as 0
+            vevore::xml::ReadValueAt(attributes, found[i], names[i].size(), m_scratch);
+            flags[i] = ReadInteger(m_scratch);
+        }
+        std::string name;
+        std::string value;
+        vevore::xml::ReadValueAt(attributes, found[kName], names[kName].size(), name);
+        vevore::xml::ReadValueAt(attributes, found[kValue], names[kValue].size(), value);
+        if (name.empty() || value.empty()) {
+            ++m_profile.m_nBadKeys;
+            return;
+        }
+        if (m_section == nullptr) m_section = AddSection();
+        std::uint64_t hash = 0;
+        if (m_skipDuplicateKeys) {
+            hash = vevore::FoldedHash(name);
+            if (m_keyIndex.Find(hash, 0, name, KeyName) != nullptr) {
                 ++m_profile.m_nDupKeys;
-                return true;
+                return;
             }
-            auto* key = new CXmlProfileKey();
-            key->m_strName = std::move(name);
-            key->m_strValue = std::move(value);
-            key->m_bReadOnly = keyReadOnly;
-            key->m_nXsFlag = xsFlag;
-            key->m_nSjFlag = sjFlag;
-            AppendOwned(section->m_Keys, key);
-            return true;
-        });
+        }
+        auto* key = new CXmlProfileKey();
+        key->m_strName = std::move(name);
+        key->m_strValue = std::move(value);
+        key->m_bReadOnly = flags[kReadOnly];
+        key->m_nXsFlag = flags[kXsFlag];
+        key->m_nSjFlag = flags[kSjFlag];
+        AppendOwned(m_section->m_Keys, key);
+        if (m_skipDuplicateKeys) m_keyIndex.Add(hash, 0, key);
     }
 
-    CXmlProfileSection* AddSection(const std::string& name, std::int32_t readOnly) {
+    bool FindSection(const std::string& name) const {
+        return m_sectionIndex.Find(vevore::FoldedHash(name), 0, name, SectionName) != nullptr;
+    }
+
+    CXmlProfileSection* AddSection() {
         auto* section = new CXmlProfileSection();
-        section->m_strName = name;
-        section->m_bReadOnly = readOnly;
+        section->m_strName = m_sectionName;
+        section->m_bReadOnly = m_sectionReadOnly;
         AppendOwned(m_profile.m_Sections, section);
-        m_sectionNames.Add(name);
+        m_sectionIndex.Add(vevore::FoldedHash(section->m_strName), 0, section);
         return section;
     }
 
-    // Appends an item that the list's owner is to delete; should the node's
-    // allocation fail, the item is deleted here so that nothing leaks.
-    template <class T>
-    static void AppendOwned(CLinkedList<T>& list, T* item) {
-        try {
-            list.AddTail(item);
-        } catch (...) {
-            delete item;
-            throw;
-        }
+    static std::string_view KeyName(const CXmlProfileKey* key) { return key->m_strName; }
+    static std::string_view SectionName(const CXmlProfileSection* section) {
+        return section->m_strName;
     }
 
     CXmlProfile& m_profile;
-    NameSet m_sectionNames;   // every section created so far
-    NameSet m_keyNames;       // keys of the section being read
+    const bool m_skipDuplicateKeys;
+    bool m_inSection = false;               // the depth 1 element opened last is a usable section element
+    std::string m_sectionName;              // its name attribute
+    std::int32_t m_sectionReadOnly = 0;     // its readonly attribute
+    CXmlProfileSection* m_section = nullptr;   // its section, once created
+    std::string m_scratch;                  // flag texts, reused
+    vevore::FoldedIndex<CXmlProfileSection*> m_sectionIndex;  // every section created
+    vevore::FoldedIndex<CXmlProfileKey*> m_keyIndex;          // keys of that section
 };
 
 }  // namespace
@@ -189,18 +203,19 @@ int CXmlProfile::Load(const char* fileName, ENCODING encoding) {
     m_nEncoding = ENCODING_AUTO;
     m_strFileName = std::move(name);
 
-    CXmlParser parser;
+    std::string text;
     if (m_strFileName.empty() ||
-        parser.Load(m_strFileName.c_str(), static_cast<CXmlParser::ENCODING>(encoding)) == 0) {
+        !vevore::xml::ReadFileText(m_strFileName.c_str(),
+                                   static_cast<CXmlParser::ENCODING>(encoding), text) ||
+        text.empty()) {
         m_bModified = 0;
         return 0;
     }
     m_nEncoding = encoding;
 
-    // The walk needs the tree only, not the parser's copy of the text.
-    std::string().swap(parser.m_strSource);
-    CXmlElement& root = *parser.GetRootElement();
-    if (root.m_strName == m_strTagProfile) ProfileTreeReader(*this).ReadSections(root);
+    vevore::xml::BlankLineBreaksAndTabs(text);
+    ProfileStreamReader reader(*this);
+    vevore::xml::ScanDocument(text, reader);
 
     m_bFileOpen = 1;
     const int result = m_bDupSection != 0 ? 0 : 1;

@@ -244,6 +244,7 @@ TEST_F(CodePage, FoldCaseMatchesEqualsNoCaseOnRandomText) {
 // The C library's towlower in its UTF-8 locale is an independent source of
 // the simple lowercase mapping (the same Unicode version on Debian 12).
 TEST_F(CodePage, Utf8FoldingMatchesTheCLibraryForEveryCodePoint) {
+    if (sizeof(wint_t) < 4) GTEST_SKIP() << "wint_t cannot hold every code point";
     const std::string saved = std::setlocale(LC_CTYPE, nullptr);
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
     int mismatches = 0;
@@ -362,6 +363,7 @@ TEST_F(CodePage, CopyCountedNeverCutsACharacter) {
         {936, "ab\x83\x41", 4, "ab\x83\x41"},
         {936, "\x83\x83\x83\x41", 3, "\x83\x83"},
         {936, "\x83\x41\x41", 2, "\x83\x41"},
+        {936, "ab\x83", 8, "ab\x83"},                // a lead byte at the end stands alone
         {932, "\xB1\x83\x5C", 2, "\xB1"},
         {1252, "\xC9\xC9\xC9", 2, "\xC9\xC9"},
     };

@@ -145,8 +145,11 @@ TEST(IniReaderEncoding, MarkedTextIsConvertedToTheCodePage) {
         // UTF-8 "é" and a character 1252 cannot hold.
         EXPECT_EQ(Read("\xEF\xBB\xBF[A]\nk=\xC3\xA9\xE4\xB8\xAD"), "[A]|'k'='\xE9?'");
         EXPECT_EQ(Read("\xFF\xFE"s + Utf16(u"[A]\nk=\u00e9\u4e2d", false)), "[A]|'k'='\xE9?'");
-        // Broken UTF-8 after the mark becomes "?", it is not passed through.
+        // Broken UTF-8 after the mark becomes "?", byte by byte; a four-byte
+        // character and an encoded U+FFFD still decode whole.
         EXPECT_EQ(Read("\xEF\xBB\xBF[A]\nk=\xC3"), "[A]|'k'='?'");
+        EXPECT_EQ(Read("\xEF\xBB\xBF[A]\nk=\xE4\xB8x\xC0\xAF\xF0\x9F\x98\x80\xEF\xBF\xBDy"),
+                  "[A]|'k'='??x????y'");
     }
     CodePageScope codepage(65001);
     EXPECT_EQ(Read("\xFE\xFF"s + Utf16(u"[\u00c4]\nk=\U0001F600", true)),

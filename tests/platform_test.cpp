@@ -240,6 +240,35 @@ TEST_F(PlatformFiles, ReplaceKeepsPermissions) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// Replacing renames, which the folder's permission allows; a file the caller
+// may not write must be refused all the same. Checked as an unprivileged
+// user, for whom the permission bits count.
+TEST_F(PlatformFiles, ReplaceRefusesAFileTheCallerMayNotWrite) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    const uid_t nobody = 65534;
+    fs::permissions(folder_, fs::perms::all);  // a folder anyone may change
+    const std::string locked = Path("locked.xml");
+    const std::string open = Path("open.xml");
+    Write(locked, "old");
+    Write(open, "old");
+    ASSERT_EQ(::chmod(locked.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0666), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(10);
+        if (platform::IsValid(platform::OpenReplace(locked.c_str()))) ::_exit(11);
+        ::_exit(Replace(open, "new") ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 setuid, 11 read-only file opened, 12 writable refused";
+    EXPECT_EQ(Read(locked), "old");
+    EXPECT_EQ(Read(open), "new");
+    EXPECT_EQ(Names(), (std::set<std::string>{"locked.xml", "open.xml"}));
+}
+
 TEST_F(PlatformFiles, ReplaceThroughSymbolicLinksKeepsTheLinks) {
     fs::create_directory(folder_ / "real");
     Write(Path("real/target.xml"), "old");

@@ -7,6 +7,7 @@
 
 #include "module/platform/platform.h"
 #include "vevore/xml_parser.h"
+#include "xml/xml_file_text.h"
 
 namespace platform = vevore::platform;
 
@@ -54,11 +55,10 @@ std::string Utf16BytesToAnsi(std::string_view bytes) {
     return text;
 }
 
-// Bytes up to the first zero byte.
-std::string_view UpToFirstZero(std::string_view bytes) {
+// Cuts bytes before their first zero byte.
+void CutAtFirstZero(std::string& bytes) {
     const void* zero = std::memchr(bytes.data(), 0, bytes.size());
-    return zero != nullptr ? bytes.substr(0, static_cast<const char*>(zero) - bytes.data())
-                           : bytes;
+    if (zero != nullptr) bytes.resize(static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()));
 }
 
 std::string AnsiToUtf16Bytes(std::string_view text) {
@@ -89,19 +89,33 @@ bool WriteAll(platform::FileHandle file, std::string_view bytes) {
 
 }  // namespace
 
+namespace vevore::xml {
+
+bool ReadFileText(const char* fileName, CXmlParser::ENCODING encoding, std::string& text) {
+    text.clear();
+    if (fileName == nullptr) return false;
+    // The bytes are read into text and, when they are ANSI already, cut to
+    // the text in place: a large file is held once, not copied.
+    if (!ReadFileBytes(fileName, text)) return false;
+    const bool marked = StartsWithByteOrderMark(text);
+    const bool convert = encoding == CXmlParser::ENCODING_UNICODE ||
+                         (encoding != CXmlParser::ENCODING_ANSI && marked);
+    if (convert) {
+        std::string converted = Utf16BytesToAnsi(std::string_view(text).substr(marked ? 2 : 0));
+        text.swap(converted);
+    } else {
+        if (marked) text.erase(0, 2);
+        CutAtFirstZero(text);
+    }
+    return true;
+}
+
+}  // namespace vevore::xml
+
 int CXmlParser::Load(const char* fileName, ENCODING encoding) {
-    if (fileName == nullptr) return 0;
-    std::string bytes;
-    if (!ReadFileBytes(fileName, bytes)) return 0;
-    std::string_view data = bytes;
-    const bool marked = StartsWithByteOrderMark(data);
-    const bool convert = encoding == ENCODING_UNICODE || (encoding != ENCODING_ANSI && marked);
-    if (marked) data.remove_prefix(2);
-    std::string text = convert ? Utf16BytesToAnsi(data) : std::string(UpToFirstZero(data));
-    bytes.clear();
-    bytes.shrink_to_fit();
-    if (text.empty()) return 0;
-    return Parse(text.c_str());
+    std::string text;
+    if (!vevore::xml::ReadFileText(fileName, encoding, text) || text.empty()) return 0;
+    return ParseOwnedText(text);
 }
 
 int CXmlParser::Save(const char* fileName, ENCODING encoding) {

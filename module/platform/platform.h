@@ -39,9 +39,12 @@ bool ReadWholeFile(const char* path, std::string* bytes);
 // --- Writing ---------------------------------------------------------------
 
 // Starts replacing path crash-safely: the new content goes to a temporary
-// file in the same folder (the final target of a symbolic link), created
-// exclusively with the permissions of the file it replaces. Writes may be
-// buffered. InvalidHandle() when the temporary file cannot be created.
+// file in the same folder (the final target of a symbolic link, which need
+// not exist yet; the links stay), created exclusively with the permissions
+// of the file it replaces, or 0666 less the umask for a new file. Writes are
+// buffered. InvalidHandle() when the temporary file cannot be created, and
+// for a target that exists but is no regular file (a folder, a device): a
+// rename would destroy it rather than write into it.
 FileHandle OpenReplace(const char* path);
 
 // Appends count bytes. Nonzero for success; after a failure every later write
@@ -51,13 +54,15 @@ bool WriteBytes(FileHandle file, const void* data, std::uint32_t count);
 // Flushes, syncs the data to disk (when durable), and renames the temporary
 // file over the target; true only when the new file is in place. On failure
 // the temporary file is removed and the target left as it was. Releases the
-// handle either way.
+// handle either way. When durable the folder is synced too after the rename;
+// a file system that cannot sync a folder does not fail the commit.
 bool CommitReplace(FileHandle file, bool durable = true);
 
 // Removes the temporary file and releases the handle; the target stays.
 void AbortReplace(FileHandle file);
 
-// Closes a handle from OpenExisting.
+// Closes a handle from OpenExisting. Given an OpenReplace handle, it aborts
+// the replace and returns false.
 bool CloseFile(FileHandle file);
 
 // Deletes a file; false when it did not exist or could not be removed.
@@ -65,12 +70,16 @@ bool RemoveFile(const char* path);
 
 // --- Code page conversion ----------------------------------------------------
 
-// ANSI code page text (the selected code page) to UTF-16 code units. A byte
-// sequence that is not a character of the code page becomes "?"; never fails.
+// ANSI code page text (the selected code page) to UTF-16 code units. Each
+// byte that starts no character of the code page (an invalid or cut-off
+// sequence) becomes one "?", and conversion resumes at the next byte, so a
+// stray lead byte cannot swallow the quote or line end after it. Never
+// fails. Both conversions are safe to call from several threads.
 std::u16string AnsiToUtf16(std::string_view text);
 
 // UTF-16 code units to the ANSI code page. A character the code page cannot
-// hold, and a lone surrogate, become "?"; never fails.
+// hold (one unit or a surrogate pair), and a lone surrogate, become one "?";
+// never fails.
 std::string Utf16ToAnsi(std::u16string_view text);
 
 // --- Time and debug output ---------------------------------------------------

@@ -62,6 +62,11 @@ protected:
     std::string Generate(int unicode);
     // The text of one element and its subtree; 0 for a null or unnamed element.
     int CreateTag(CXmlElement* element, std::string& output);
+
+private:
+    // Parse of a text that the parser may take: it becomes m_strSource
+    // without a copy, and text is left with the former source.
+    int ParseOwnedText(std::string& text);
 };
 
 #endif

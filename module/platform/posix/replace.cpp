@@ -168,6 +168,11 @@ FileHandle OpenReplace(const char* path) {
     // Renaming over a folder, a device or a pipe would not write into it but
     // destroy it; only regular files are replaced.
     if (exists && !S_ISREG(info.st_mode)) return InvalidHandle();
+    // The rename needs only the folder's permission; a file its owner made
+    // read-only must stay as safe as it is from a plain open for writing.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        return InvalidHandle();
+    }
     std::string tempPath;
     const int fd = CreateTemp(target, info, exists, &tempPath);
     if (fd < 0) return InvalidHandle();

@@ -1,0 +1,35 @@
+// Reading one attribute out of an element's raw attribute text, shared by
+// CXmlElement::GetValue and the XML profile reader, which reads attributes
+// straight from the document text without building elements.
+#ifndef VEVORE_XML_XML_ATTRIBUTE_H
+#define VEVORE_XML_XML_ATTRIBUTE_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vevore::xml {
+
+// The decoded value of the attribute `name` in attribute text as written
+// ("name=\"a\" value=\"x &amp; y\""), or "" when it is missing: the value
+// runs from the byte after "name=" (taken for the opening quote, whatever it
+// is) to the next double quote or the end, and "&quot;", "&lt;", "&gt;" and
+// "&amp;" are decoded. A non-empty name is matched only where an attribute
+// name can begin: at the start or after white space, outside a quoted
+// value. An empty name matches the first "=" and so yields the first value.
+// The result replaces value's contents; its capacity is reused.
+void ReadAttribute(std::string_view attributes, std::string_view name, std::string& value);
+
+// Several lookups in one pass over the attribute text: positions[i] becomes
+// where names[i] is found by the rule of ReadAttribute, or npos.
+void FindAttributes(std::string_view attributes, const std::string_view* names, std::size_t count,
+                    std::size_t* positions);
+
+// The decoded value of an attribute whose name, of nameSize bytes, was found
+// at position by FindAttributes; "" for npos. Replaces value's contents.
+void ReadValueAt(std::string_view attributes, std::size_t position, std::size_t nameSize,
+                 std::string& value);
+
+}  // namespace vevore::xml
+
+#endif
