@@ -383,9 +383,9 @@ std::size_t CharLengthIn(const CodePage& page, std::string_view text, std::size_
 enum class Verdict { kEqual, kDifferent, kUndecided };
 
 // The hot path of every lookup, kept free of calls so that it needs almost
-// no stack frame: settles ASCII names that are byte-equal or that differ in
-// more than case bits, eight bytes at a time (distinct names nearly always
-// do). Anything else is left undecided, for the slow path.
+// no stack frame: settles ASCII names eight bytes at a time, whether they
+// are byte-equal, equal but for the case of letters, or different.
+// Anything that is not ASCII is left undecided, for the slow path.
 Verdict QuickAsciiVerdict(std::string_view a, std::string_view b) {
     const Byte* pa = Bytes(a);
     const Byte* pb = Bytes(b);
@@ -397,7 +397,8 @@ Verdict QuickAsciiVerdict(std::string_view a, std::string_view b) {
         if ((x | y) & kHighBits) return Verdict::kUndecided;
         if (x == y) continue;
         if ((x ^ y) & ~kCaseBits) return Verdict::kDifferent;
-        return Verdict::kUndecided;  // equal but for case bits: are they letters?
+        // Equal but for case bits: equal when those bits sit on letters.
+        if (!CaseBitsAreOnLetters(x, x ^ y)) return Verdict::kDifferent;
     }
     for (; i < n; ++i) {
         const Byte x = pa[i];
