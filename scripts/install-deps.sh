@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libbenchmark-dev
   libpugixml-dev libinih-dev libsimpleini-dev libcli11-dev
-  binutils python3
+  binutils python3 pkg-config
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -18,7 +18,7 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# --- Windows build and run (owner: windows) ----------------------------------
+# --- Windows build and run ---------------------------------------------------
 # The 32-bit vevore.dll is cross-built with mingw-w64 and its test suite runs
 # under wine, which needs the i386 architecture for wine32.
 win_packages=(

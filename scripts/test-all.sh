@@ -8,14 +8,14 @@ jobs=$(nproc)
 
 scripts/install-deps.sh
 
-# Fuzz targets (clang, sanitizers); the clang build also proves the code
-# compiles warning-free with clang++.
+# The clang tree: the fuzz targets (with sanitizers), which the main tree
+# runs, and everything else built once more to prove it compiles
+# warning-free with clang++ too.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVEVORE_WERROR=ON \
-  -DVEVORE_BUILD_FUZZ=ON -DVEVORE_BUILD_TESTS=OFF -DVEVORE_BUILD_BENCH=OFF \
-  -DVEVORE_BUILD_TOOLS=OFF -DVEVORE_BUILD_EXAMPLES=OFF >/dev/null
+  -DVEVORE_BUILD_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
 
-# --- Windows (owner: windows) ------------------------------------------------
+# --- Windows -------------------------------------------------------------------
 # The 32-bit vevore.dll and the test suite as a Windows program, cross-built
 # with mingw-w64; the main tree runs them under wine (tests/wine/tests.cmake).
 cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \

@@ -8,6 +8,14 @@
 
 namespace {
 
+// Assigns an object to itself through a second name, as a host might by
+// accident; written so that compilers do not flag the test's own intent.
+template <class T>
+void AssignToItself(T& object) {
+    T& alias = object;
+    object = alias;
+}
+
 using SectionNode = CXmlProfile::SectionNode;
 using KeyNode = CXmlProfile::KeyNode;
 
@@ -81,7 +89,7 @@ TEST(LinkedList, SharesCountHoldersAndSelfAssignmentKeepsRing) {
         EXPECT_EQ(*list.m_pRefCount, 2);
     }
     EXPECT_EQ(*list.m_pRefCount, 1);
-    list = list;
+    AssignToItself(list);
     EXPECT_EQ(*list.m_pRefCount, 1);
     EXPECT_EQ(Items(list), std::vector<int*>{&a});
 }
@@ -141,7 +149,7 @@ TEST(Records, SectionCopiesShareKeysAndLastHolderDeletesThem) {
 TEST(Records, SectionAssignment) {
     CXmlProfileSection a;
     a.m_Keys.AddTail(new CXmlProfileKey("old", "1"));
-    a = a;
+    AssignToItself(a);
     EXPECT_EQ(Items(a.m_Keys).size(), 1u);
     EXPECT_EQ(*a.m_Keys.m_pRefCount, 1);
 
@@ -211,7 +219,7 @@ TEST(Profile, DeleteContentsEmptiesEveryHolderWithoutMarkingModified) {
 TEST(Profile, AssignmentKeepsOrReplacesSections) {
     CXmlProfile a;
     a.SetKey("A", "x", "1", 0);
-    a = a;
+    AssignToItself(a);
     EXPECT_EQ(SectionNames(a), std::vector<std::string>{"A"});
 
     CXmlProfile b;

@@ -9,6 +9,14 @@
 
 namespace {
 
+// Assigns an object to itself through a second name, as a host might by
+// accident; written so that compilers do not flag the test's own intent.
+template <class T>
+void AssignToItself(T& object) {
+    T& alias = object;
+    object = alias;
+}
+
 using xml_test::Describe;
 
 std::string ValueOf(const std::string& attributes, const char* name) {
@@ -78,7 +86,7 @@ TEST(XmlElement, CopiesShareChildrenWhichGoWithTheLastHolder) {
     parser.AddElement(&assigned, "former", nullptr, nullptr);
     assigned = *holder;
     EXPECT_EQ(Describe(assigned), "holder(a,b)");
-    assigned = assigned;
+    AssignToItself(assigned);
     EXPECT_EQ(*assigned.m_Children.m_pRefCount, 2);
     delete holder;
     EXPECT_EQ(Describe(assigned), "holder(a,b)");
