@@ -92,6 +92,7 @@ PRIVATE_HELPERS = {
     "CXmlElement::LinkHolderAfter(CXmlElement const&)",
     "CXmlElement::UnlinkHolder()",
     "CXmlElement::ResetHolderCursors()",
+    f"CXmlParser::ParseOwnedText({STRING}&)",
 }
 
 # What the compiler emits for a class with virtual members.
