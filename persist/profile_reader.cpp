@@ -106,8 +106,7 @@ private:
         vevore::xml::FindAttributes(attributes, names, 2, found);
         vevore::xml::ReadValueAt(attributes, found[0], names[0].size(), m_sectionName);
         if (m_sectionName.empty()) return true;
-        vevore::xml::ReadValueAt(attributes, found[1], names[1].size(), m_scratch);
-        m_sectionReadOnly = ReadInteger(m_scratch);
+        m_sectionReadOnly = ReadFlag(vevore::xml::RawValueAt(attributes, found[1], names[1].size()));
         if (FindSection(m_sectionName)) {
             m_profile.m_bDupSection = 1;
             return false;
@@ -122,45 +121,62 @@ private:
     // The section itself is created with its first usable key, so an
     // element without one leaves no section behind (and a later element of
     // its name is not a repeat).
+    //
+    // Values are cut from the attribute text and decoded only when they hold
+    // a reference: a key's strings are built once, in the key itself.
     void ReadKey(std::string_view attributes) {
         enum { kName, kValue, kReadOnly, kXsFlag, kSjFlag, kCount };
         const std::string_view names[kCount] = {m_profile.m_strAttrName, m_profile.m_strAttrValue,
                                                 m_profile.m_strAttrReadOnly, m_profile.m_strAttrXsFlag,
                                                 m_profile.m_strAttrSjFlag};
-        std::size_t found[kCount];
-        vevore::xml::FindAttributes(attributes, names, kCount, found);
-        std::int32_t flags[kCount] = {};
-        for (int i = kReadOnly; i < kCount; ++i) {
-            if (found[i] == std::string_view::npos) continue;  // reads as 0
-            vevore::xml::ReadValueAt(attributes, found[i], names[i].size(), m_scratch);
-            flags[i] = ReadInteger(m_scratch);
-        }
-        std::string name;
-        std::string value;
-        vevore::xml::ReadValueAt(attributes, found[kName], names[kName].size(), name);
-        vevore::xml::ReadValueAt(attributes, found[kValue], names[kValue].size(), value);
-        if (name.empty() || value.empty()) {
+        std::string_view raw[kCount];
+        vevore::xml::FindRawValues(attributes, names, kCount, raw);
+        if (raw[kName].empty() || raw[kValue].empty()) {
             ++m_profile.m_nBadKeys;
             return;
         }
+        // The decoded name, in place when it holds no reference.
+        std::string_view name = raw[kName];
+        if (HasReference(name)) {
+            vevore::xml::DecodeValue(name, m_scratch);
+            name = m_scratch;
+        }
         if (m_section == nullptr) m_section = AddSection();
+        // The index slot is a cache miss in a large section: it is fetched
+        // while the key is built, and a repeated key is dropped afterwards.
         std::uint64_t hash = 0;
         if (m_skipDuplicateKeys) {
             hash = vevore::FoldedHash(name);
-            if (m_keyIndex.Find(hash, 0, name, KeyName) != nullptr) {
-                ++m_profile.m_nDupKeys;
-                return;
-            }
+            m_keyIndex.Prefetch(hash, 0);
         }
         auto* key = new CXmlProfileKey();
-        key->m_strName = std::move(name);
-        key->m_strValue = std::move(value);
-        key->m_bReadOnly = flags[kReadOnly];
-        key->m_nXsFlag = flags[kXsFlag];
-        key->m_nSjFlag = flags[kSjFlag];
+        try {
+            key->m_strName.assign(name);
+            vevore::xml::DecodeValue(raw[kValue], key->m_strValue);
+        } catch (...) {
+            delete key;
+            throw;
+        }
+        key->m_bReadOnly = ReadFlag(raw[kReadOnly]);
+        key->m_nXsFlag = ReadFlag(raw[kXsFlag]);
+        key->m_nSjFlag = ReadFlag(raw[kSjFlag]);
+        if (m_skipDuplicateKeys && m_keyIndex.Find(hash, 0, key->m_strName, KeyName) != nullptr) {
+            delete key;
+            ++m_profile.m_nDupKeys;
+            return;
+        }
         AppendOwned(m_section->m_Keys, key);
         if (m_skipDuplicateKeys) m_keyIndex.Add(hash, 0, key);
     }
+
+    static bool HasReference(std::string_view raw) {
+        return raw.find('&') != std::string_view::npos;
+    }
+
+    // A flag's number straight from its undecoded text: a reference decodes
+    // to '"', '<', '>' or '&', none of which can continue a number, so the
+    // number ends at the first '&' either way.
+    static std::int32_t ReadFlag(std::string_view raw) { return ReadInteger(raw); }
 
     bool FindSection(const std::string& name) const {
         return m_sectionIndex.Find(vevore::FoldedHash(name), 0, name, SectionName) != nullptr;
@@ -186,7 +202,7 @@ private:
     std::string m_sectionName;              // its name attribute
     std::int32_t m_sectionReadOnly = 0;     // its readonly attribute
     CXmlProfileSection* m_section = nullptr;   // its section, once created
-    std::string m_scratch;                  // flag texts, reused
+    std::string m_scratch;                  // a decoded key name, reused
     vevore::FoldedIndex<CXmlProfileSection*> m_sectionIndex;  // every section created
     vevore::FoldedIndex<CXmlProfileKey*> m_keyIndex;          // keys of that section
 };

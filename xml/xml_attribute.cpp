@@ -16,13 +16,33 @@ namespace {
 
 constexpr std::size_t kMissing = std::string_view::npos;
 
-// The next '"' byte at or after from: a plain loop, as attribute values are
-// too short for memchr to pay.
+// The next '"' byte at or after from. Even for values of a few bytes memchr
+// is faster than a byte loop, whose exit the processor mispredicts.
 std::size_t FindQuoteByte(std::string_view text, std::size_t from) {
-    for (std::size_t pos = from; pos < text.size(); ++pos) {
-        if (text[pos] == '"') return pos;
+    if (from >= text.size()) return kMissing;
+    const void* quote = std::memchr(text.data() + from, '"', text.size() - from);
+    return quote != nullptr ? static_cast<std::size_t>(static_cast<const char*>(quote) - text.data())
+                            : kMissing;
+}
+
+struct NameBreakTable {
+    bool isBreak[256] = {};
+    constexpr NameBreakTable() {
+        // The white space of IsWhitespace, written out to be constant.
+        for (int c = 0; c < 256; ++c) isBreak[c] = c == '"' || c == ' ' || (c >= '\t' && c <= '\r');
     }
-    return kMissing;
+};
+constexpr NameBreakTable kNameBreaks;
+
+// White space or a double quote: the bytes after which the name-start state
+// of the attribute scan can change.
+inline bool IsNameBreak(char c) { return kNameBreaks.isBreak[static_cast<unsigned char>(c)]; }
+
+bool HasNameBreak(std::string_view name) {
+    for (const char c : name) {
+        if (IsNameBreak(c)) return true;
+    }
+    return false;
 }
 
 // name is not empty.
@@ -40,7 +60,7 @@ bool KeyAt(std::string_view text, std::size_t pos, std::string_view name) {
 // which is all this scan looks at, so it steps by bytes there.
 template <bool kDoubleByte>
 void FindKeys(std::string_view text, const std::string_view* names, std::size_t count,
-              std::size_t* positions, std::size_t missing) {
+              std::size_t* positions, std::size_t* ends, std::size_t missing) {
     // Bytes that can begin one of the names: most name starts begin none.
     std::uint64_t firstBytes[4] = {};
     for (std::size_t i = 0; i < count; ++i) {
@@ -49,18 +69,41 @@ void FindKeys(std::string_view text, const std::string_view* names, std::size_t 
         firstBytes[first >> 6] |= std::uint64_t{1} << (first & 63);
     }
     bool atNameStart = true;
+    // The name found last whose value opens with '"': the next quoted value
+    // the scan steps over is its value, whose end ReadValueAt would seek.
+    std::size_t valueOwner = kMissing;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const char c = text[pos];
-        const unsigned char byte = static_cast<unsigned char>(c);
+        const unsigned char byte = static_cast<unsigned char>(text[pos]);
         if (atNameStart && (firstBytes[byte >> 6] >> (byte & 63) & 1) != 0) {
+            std::size_t skip = 0;
             for (std::size_t i = 0; i < count; ++i) {
                 if (positions[i] == kMissing && !names[i].empty() && KeyAt(text, pos, names[i])) {
                     positions[i] = pos;
                     --missing;
+                    // Inside a found name without white space or quotes no
+                    // other name begins: resume at its "=".
+                    if (!kDoubleByte && !HasNameBreak(names[i])) {
+                        skip = names[i].size();
+                        const std::size_t opener = pos + skip + 1;
+                        if (ends != nullptr && opener < text.size() && text[opener] == '"') valueOwner = i;
+                    }
                 }
             }
-            if (missing == 0) return;
+            if (missing == 0 && valueOwner == kMissing) return;
+            pos += skip;
+        }
+        const char c = text[pos];
+        if constexpr (!kDoubleByte) {
+            // No name begins inside a run of bytes that are neither white
+            // space nor quotes: step over the run at once.
+            if (!IsNameBreak(c)) {
+                do {
+                    ++pos;
+                } while (pos < text.size() && !IsNameBreak(text[pos]));
+                atNameStart = false;
+                continue;
+            }
         }
         const std::size_t length = kDoubleByte ? CharLength(text, pos) : 1;
         if (length != 1) {
@@ -69,6 +112,11 @@ void FindKeys(std::string_view text, const std::string_view* names, std::size_t 
             // No name begins inside a quoted value: go to its closing quote.
             const std::size_t close =
                 kDoubleByte ? FindChar(text, '"', pos + 1) : FindQuoteByte(text, pos + 1);
+            if (valueOwner != kMissing) {
+                ends[valueOwner] = close == kMissing ? text.size() : close;
+                valueOwner = kMissing;
+                if (missing == 0) return;
+            }
             if (close == kMissing) return;
             atNameStart = false;
             pos = close + 1;
@@ -123,39 +171,74 @@ void AppendDecoded(std::string_view raw, std::string& value) {
 
 }  // namespace
 
-void FindAttributes(std::string_view attributes, const std::string_view* names, std::size_t count,
-                    std::size_t* positions) {
+namespace {
+
+void FindNames(std::string_view attributes, const std::string_view* names, std::size_t count,
+               std::size_t* positions, std::size_t* ends) {
     std::size_t missing = 0;
     for (std::size_t i = 0; i < count; ++i) {
         // An empty name looks for "=" alone, which yields the first attribute.
         positions[i] = names[i].empty() ? FindSubstring(attributes, "=") : kMissing;
+        if (ends != nullptr) ends[i] = kMissing;
         if (!names[i].empty()) ++missing;
     }
     if (missing == 0) return;
     if (IsDoubleByteCodePage()) {
-        FindKeys<true>(attributes, names, count, positions, missing);
+        FindKeys<true>(attributes, names, count, positions, ends, missing);
     } else {
-        FindKeys<false>(attributes, names, count, positions, missing);
+        FindKeys<false>(attributes, names, count, positions, ends, missing);
     }
+}
+
+}  // namespace
+
+void FindAttributes(std::string_view attributes, const std::string_view* names, std::size_t count,
+                    std::size_t* positions) {
+    FindNames(attributes, names, count, positions, nullptr);
+}
+
+void FindRawValues(std::string_view attributes, const std::string_view* names, std::size_t count,
+                   std::string_view* values) {
+    // Names are independent of each other, so they can be looked up in groups.
+    constexpr std::size_t kGroup = 8;
+    for (std::size_t first = 0; first < count; first += kGroup) {
+        const std::size_t size = count - first < kGroup ? count - first : kGroup;
+        std::size_t positions[kGroup];
+        std::size_t ends[kGroup];
+        FindNames(attributes, names + first, size, positions, ends);
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::size_t start = positions[i] + names[first + i].size() + 2;
+            values[first + i] = ends[i] != kMissing
+                                    ? attributes.substr(start, ends[i] - start)
+                                    : RawValueAt(attributes, positions[i], names[first + i].size());
+        }
+    }
+}
+
+std::string_view RawValueAt(std::string_view attributes, std::size_t position, std::size_t nameSize) {
+    if (position == kMissing) return std::string_view();
+    // The byte after "=" is taken for the opening quote, whatever it is.
+    const std::size_t start = position + nameSize + 2;
+    if (start >= attributes.size()) return std::string_view();
+    const std::string_view raw = attributes.substr(start);
+    // Outside the double-byte code pages a '"' byte is always a character.
+    const std::size_t quote = IsDoubleByteCodePage() ? FindChar(raw, '"') : FindQuoteByte(raw, 0);
+    return quote != kMissing ? raw.substr(0, quote) : raw;
+}
+
+void DecodeValue(std::string_view raw, std::string& value) {
+    if (raw.find('&') == std::string_view::npos) {
+        value.assign(raw);
+        return;
+    }
+    value.clear();
+    value.reserve(raw.size());
+    AppendDecoded(raw, value);
 }
 
 void ReadValueAt(std::string_view attributes, std::size_t position, std::size_t nameSize,
                  std::string& value) {
-    value.clear();
-    if (position == kMissing) return;
-    // The byte after "=" is taken for the opening quote, whatever it is.
-    const std::size_t start = position + nameSize + 2;
-    if (start >= attributes.size()) return;
-    std::string_view raw = attributes.substr(start);
-    // Outside the double-byte code pages a '"' byte is always a character.
-    const std::size_t quote = IsDoubleByteCodePage() ? FindChar(raw, '"') : FindQuoteByte(raw, 0);
-    if (quote != kMissing) raw = raw.substr(0, quote);
-    if (raw.find('&') == std::string_view::npos) {
-        value.assign(raw);
-    } else {
-        value.reserve(raw.size());
-        AppendDecoded(raw, value);
-    }
+    DecodeValue(RawValueAt(attributes, position, nameSize), value);
 }
 
 void ReadAttribute(std::string_view attributes, std::string_view name, std::string& value) {

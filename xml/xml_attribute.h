@@ -30,6 +30,21 @@ void FindAttributes(std::string_view attributes, const std::string_view* names, 
 void ReadValueAt(std::string_view attributes, std::size_t position, std::size_t nameSize,
                  std::string& value);
 
+// The same value as written, references not decoded: a range of attributes
+// (empty for npos). It is empty exactly when the decoded value is, and when
+// it holds no "&" it is the decoded value.
+std::string_view RawValueAt(std::string_view attributes, std::size_t position, std::size_t nameSize);
+
+// Several attributes at once, as written: values[i] becomes
+// RawValueAt(attributes, position of names[i], names[i].size()), found in
+// one pass that also finds the ends of the values.
+void FindRawValues(std::string_view attributes, const std::string_view* names, std::size_t count,
+                   std::string_view* values);
+
+// Replaces value's contents by raw (from RawValueAt) with its references
+// decoded.
+void DecodeValue(std::string_view raw, std::string& value);
+
 }  // namespace vevore::xml
 
 #endif
