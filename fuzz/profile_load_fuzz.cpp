@@ -13,55 +13,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <vevore/vevore.h>
 
 #include "module/codepage.h"
 #include "module/platform/platform.h"
+#include "tests/profile_contents.h"
 #include "tests/profile_reference_loader.h"
 
 namespace {
 
 namespace platform = vevore::platform;
 
-struct KeyRecord {
-    std::string name, value;
-    bool readOnly;
-    std::int32_t xsFlag, sjFlag;
-    bool operator==(const KeyRecord& o) const {
-        return std::tie(name, value, readOnly, xsFlag, sjFlag) ==
-               std::tie(o.name, o.value, o.readOnly, o.xsFlag, o.sjFlag);
-    }
-};
-
-struct SectionRecord {
-    std::string name;
-    bool readOnly;
-    std::vector<KeyRecord> keys;
-    bool operator==(const SectionRecord& o) const {
-        return std::tie(name, readOnly, keys) == std::tie(o.name, o.readOnly, o.keys);
-    }
-};
-
-using Contents = std::vector<SectionRecord>;
-
-Contents Read(const CXmlProfile& profile) {
-    Contents contents;
-    for (auto* node = profile.m_Sections.First(); node != nullptr && node->m_pData != nullptr;
-         node = node->m_pNext) {
-        SectionRecord section{node->m_pData->m_strName, node->m_pData->m_bReadOnly != 0, {}};
-        for (auto* key = node->m_pData->m_Keys.First(); key != nullptr && key->m_pData != nullptr;
-             key = key->m_pNext) {
-            const CXmlProfileKey& k = *key->m_pData;
-            section.keys.push_back(
-                {k.m_strName, k.m_strValue, k.m_bReadOnly != 0, k.m_nXsFlag, k.m_nSjFlag});
-        }
-        contents.push_back(section);
-    }
-    return contents;
-}
+using namespace profile_contents;
 
 // True when both profiles hold the same read-only integers, section by
 // section and key by key (Read keeps only whether they are set).
