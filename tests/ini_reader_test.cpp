@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "module/codepage.h"
+#include "tests/code_page_scope.h"
 #include "persist/ini_reader.h"
 
 namespace {
@@ -33,17 +34,7 @@ std::string Read(std::string_view bytes) {
     return recorder.text;
 }
 
-// Selects a code page for one test and restores the former one.
-class CodePageScope {
-public:
-    explicit CodePageScope(unsigned int codepage) : former_(vevore::CurrentCodePage()) {
-        EXPECT_TRUE(vevore::SelectCodePage(codepage)) << codepage;
-    }
-    ~CodePageScope() { vevore::SelectCodePage(former_); }
-
-private:
-    unsigned int former_;
-};
+using vevore_test::CodePageScope;
 
 std::string Utf16(std::u16string_view text, bool bigEndian) {
     std::string bytes;
@@ -111,6 +102,7 @@ class IniReaderAsciiRules : public ::testing::TestWithParam<unsigned int> {};
 
 TEST_P(IniReaderAsciiRules, EveryRuleGivesItsExample) {
     CodePageScope codepage(GetParam());
+    ASSERT_TRUE(codepage.Selected());
     for (const RuleCase& c : AsciiRules()) {
         EXPECT_EQ(Read(c.text), c.expected) << c.rule;
     }
@@ -120,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(CodePages, IniReaderAsciiRules, ::testing::Values(65001
 
 TEST(IniReaderDoubleByte, TrailBytesAreNeverDelimiters) {
     CodePageScope codepage(936);
+    ASSERT_TRUE(codepage.Selected());
     const std::vector<RuleCase> cases = {
         {"a ] trail byte ends no header", "[A]\n[\x83\x5d\nk=1", "[A]|'k'='1'"},
         {"a trail byte joins the next line", "[A]\nw=\x83\nx=1\ny=2", "[A]|'w'='\x83\nx=1'|'y'='2'"},
@@ -134,6 +127,7 @@ TEST(IniReaderDoubleByte, TrailBytesAreNeverDelimiters) {
 
 TEST(IniReaderUtf8, TrailBytesOfUtf8AreOrdinaryText) {
     CodePageScope codepage(65001);
+    ASSERT_TRUE(codepage.Selected());
     // U+00A0 (no-break space) is not a blank; multibyte names pass unchanged.
     EXPECT_EQ(Read("[\xC3\xA9t\xC3\xA9]\n\xC2\xA0k=\xE4\xB8\xAD\xC2\xA0"),
               "[\xC3\xA9t\xC3\xA9]|'\xC2\xA0k'='\xE4\xB8\xAD\xC2\xA0'");
@@ -142,6 +136,7 @@ TEST(IniReaderUtf8, TrailBytesOfUtf8AreOrdinaryText) {
 TEST(IniReaderEncoding, MarkedTextIsConvertedToTheCodePage) {
     {
         CodePageScope codepage(1252);
+        ASSERT_TRUE(codepage.Selected());
         // UTF-8 "é" and a character 1252 cannot hold.
         EXPECT_EQ(Read("\xEF\xBB\xBF[A]\nk=\xC3\xA9\xE4\xB8\xAD"), "[A]|'k'='\xE9?'");
         EXPECT_EQ(Read("\xFF\xFE"s + Utf16(u"[A]\nk=\u00e9\u4e2d", false)), "[A]|'k'='\xE9?'");
@@ -152,6 +147,7 @@ TEST(IniReaderEncoding, MarkedTextIsConvertedToTheCodePage) {
                   "[A]|'k'='??x????y'");
     }
     CodePageScope codepage(65001);
+    ASSERT_TRUE(codepage.Selected());
     EXPECT_EQ(Read("\xFE\xFF"s + Utf16(u"[\u00c4]\nk=\U0001F600", true)),
               "[\xC3\x84]|'k'='\xF0\x9F\x98\x80'");
     // An odd last byte of UTF-16 text is dropped.

@@ -13,6 +13,7 @@
 #include <vevore/vevore.h>
 
 #include "module/codepage.h"
+#include "tests/code_page_scope.h"
 
 namespace profile_file_test {
 
@@ -107,21 +108,7 @@ inline CXmlProfileKey* AddKey(CXmlProfile& profile, const char* section, const c
     return key;
 }
 
-// Selects a code page for one test and restores the former one after it.
-class CodePageScope {
-public:
-    explicit CodePageScope(unsigned int codepage) : m_former(vevore::CurrentCodePage()) {
-        m_selected = vevore::SelectCodePage(codepage);
-    }
-    ~CodePageScope() { vevore::SelectCodePage(m_former); }
-    CodePageScope(const CodePageScope&) = delete;
-    CodePageScope& operator=(const CodePageScope&) = delete;
-    bool Selected() const { return m_selected; }
-
-private:
-    unsigned int m_former;
-    bool m_selected = false;
-};
+using vevore_test::CodePageScope;
 
 }  // namespace profile_file_test
 

@@ -12,6 +12,7 @@
 #include <vevore/vevore.h>
 
 #include "module/codepage.h"
+#include "tests/code_page_scope.h"
 
 namespace xml_test {
 
@@ -78,22 +79,7 @@ inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Selects a code page for one test and restores the previous one.
-class CodePageScope {
-public:
-    explicit CodePageScope(unsigned int codepage) : m_previous(vevore::CurrentCodePage()) {
-        m_selected = vevore::SelectCodePage(codepage);
-    }
-    ~CodePageScope() { vevore::SelectCodePage(m_previous); }
-    CodePageScope(const CodePageScope&) = delete;
-    CodePageScope& operator=(const CodePageScope&) = delete;
-
-    bool Selected() const { return m_selected; }
-
-private:
-    unsigned int m_previous;
-    bool m_selected = false;
-};
+using vevore_test::CodePageScope;
 
 }  // namespace xml_test
 
