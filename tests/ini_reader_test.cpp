@@ -8,6 +8,7 @@
 #include "module/codepage.h"
 #include "tests/code_page_scope.h"
 #include "persist/ini_reader.h"
+#include "tests/ini_test_util.h"
 
 namespace {
 
@@ -36,16 +37,7 @@ std::string Read(std::string_view bytes) {
 
 using vevore_test::CodePageScope;
 
-std::string Utf16(std::u16string_view text, bool bigEndian) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        const char low = static_cast<char>(unit & 0xFF);
-        const char high = static_cast<char>(unit >> 8);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
+using ini_test::Utf16;
 
 struct RuleCase {
     const char* rule;

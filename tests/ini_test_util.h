@@ -7,10 +7,23 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include <vevore/vevore.h>
 
 namespace ini_test {
+
+// UTF-16 text as file bytes, little- or big-endian, without a mark.
+inline std::string Utf16(std::u16string_view text, bool bigEndian) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
 
 // Every section and key with every field, one line each, in list order.
 inline std::string Dump(const CXmlProfile& profile) {

@@ -13,6 +13,7 @@
 
 #include "module/codepage.h"
 #include "persist/ini_reader.h"
+#include "tests/ini_test_util.h"
 
 namespace {
 
@@ -75,16 +76,7 @@ std::string ReadWithPlatform(const std::string& path) {
     return out;
 }
 
-std::string Utf16(std::u16string_view text, bool bigEndian) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        const char low = static_cast<char>(unit & 0xFF);
-        const char high = static_cast<char>(unit >> 8);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
+using ini_test::Utf16;
 
 struct IniCase {
     const char* what;
