@@ -10,14 +10,14 @@ namespace {
 
 using namespace std::string_literals;
 using ini_test::Dump;
-using ini_test::ReadFile;
-using ini_test::WriteFile;
+using ini_test::ReadFileBytes;
+using ini_test::WriteFileBytes;
 
 class IniFile : public ::testing::Test {
 protected:
     // Loads text written to a file into `profile`; returns LoadIni's result.
     int Load(const std::string& text, const char* name = "in.ini") {
-        WriteFile(dir.File(name), text);
+        WriteFileBytes(dir.File(name), text);
         return profile.LoadIni(dir.File(name).c_str(), CXmlProfile::ENCODING_ANSI);
     }
 
@@ -87,7 +87,7 @@ TEST_F(IniFile, UnreadableFilesGiveZeroAndAnEmptyProfile) {
     EXPECT_EQ(Load(""), 0);
     EXPECT_EQ(profile.LoadIni(nullptr, CXmlProfile::ENCODING_AUTO), 0);
     EXPECT_EQ(profile.m_strFileName, "");
-    EXPECT_EQ(profile.LoadIni(dir.path().c_str(), CXmlProfile::ENCODING_AUTO), 0);  // a folder
+    EXPECT_EQ(profile.LoadIni(dir.Path().string().c_str(), CXmlProfile::ENCODING_AUTO), 0);  // a folder
 
     // A file without sections or entries still loads, with nothing in it.
     EXPECT_EQ(Load("x=1\n[A]\njust text\n"), 1);
@@ -110,9 +110,9 @@ TEST_F(IniFile, SavesTheExactTextLayout) {
     profile.m_bModified = 0;
     const std::string path = dir.File("out.ini");
     EXPECT_EQ(profile.SaveIni(path.c_str(), CXmlProfile::ENCODING_ANSI), 1);
-    EXPECT_EQ(ReadFile(path), kExampleText);
+    EXPECT_EQ(ReadFileBytes(path), kExampleText);
     EXPECT_EQ(profile.SaveIni(path.c_str(), CXmlProfile::ENCODING_AUTO), 1);
-    EXPECT_EQ(ReadFile(path), kExampleText);
+    EXPECT_EQ(ReadFileBytes(path), kExampleText);
     // Saving changes nothing in the profile.
     EXPECT_EQ(profile.m_bModified, 0);
     EXPECT_EQ(profile.m_strFileName, "");
@@ -125,7 +125,7 @@ TEST_F(IniFile, SavesUtf16WithOneMarkAtTheStart) {
     EXPECT_EQ(profile.SaveIni(path.c_str(), CXmlProfile::ENCODING_UNICODE), 1);
     std::string expected = "\xFF\xFE";
     for (char c : std::string(kExampleText)) expected += {c, '\0'};
-    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
 TEST_F(IniFile, LeavesOutKeysWithoutNameOrValueAndSectionsWithoutKeys) {
@@ -138,16 +138,16 @@ TEST_F(IniFile, LeavesOutKeysWithoutNameOrValueAndSectionsWithoutKeys) {
     profile.SetKey("Last", "c", "3", 0);
     const std::string path = dir.File("out.ini");
     EXPECT_EQ(profile.SaveIni(path.c_str(), CXmlProfile::ENCODING_ANSI), 1);
-    EXPECT_EQ(ReadFile(path), "[Main]\r\na=1\r\nb=2\r\n\r\n[Last]\r\nc=3\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "[Main]\r\na=1\r\nb=2\r\n\r\n[Last]\r\nc=3\r\n");
 }
 
 TEST_F(IniFile, ProfileWithoutWritableKeyReplacesTheFileByAnEmptyOne) {
     const std::string path = dir.File("out.ini");
-    WriteFile(path, "old content");
+    WriteFileBytes(path, "old content");
     profile.SetKey("A", "k", "", 0);
     EXPECT_EQ(profile.SaveIni(path.c_str(), CXmlProfile::ENCODING_UNICODE), 0);
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(ReadFile(path), "");
+    EXPECT_EQ(ReadFileBytes(path), "");
 }
 
 TEST_F(IniFile, RefusedSavesCreateNothing) {
@@ -155,7 +155,7 @@ TEST_F(IniFile, RefusedSavesCreateNothing) {
     EXPECT_EQ(profile.SaveIni(nullptr, CXmlProfile::ENCODING_ANSI), 0);
     EXPECT_EQ(profile.SaveIni("", CXmlProfile::ENCODING_ANSI), 0);
     EXPECT_EQ(profile.SaveIni(dir.File("no/such/folder.ini").c_str(), CXmlProfile::ENCODING_ANSI), 0);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path().string()));
 }
 
 TEST_F(IniFile, FailedSaveLeavesTheTargetAndNoTemporaryFile) {
@@ -164,11 +164,11 @@ TEST_F(IniFile, FailedSaveLeavesTheTargetAndNoTemporaryFile) {
     FillExample(profile);
     const std::string target = dir.File("target");
     std::filesystem::create_directory(target);
-    WriteFile(target + "/inside", "kept");
+    WriteFileBytes(target + "/inside", "kept");
     EXPECT_EQ(profile.SaveIni(target.c_str(), CXmlProfile::ENCODING_ANSI), 0);
-    EXPECT_EQ(ReadFile(target + "/inside"), "kept");
+    EXPECT_EQ(ReadFileBytes(target + "/inside"), "kept");
     std::size_t entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path().string())) {
         (void)entry;
         ++entries;
     }
@@ -183,7 +183,7 @@ TEST_F(IniFile, ZeroBytesInsideNamesOrValuesDoNotBreakTheLines) {
     profile.SetKey("A", "n", "2", 0);
     const std::string path = dir.File("out.ini");
     EXPECT_EQ(profile.SaveIni(path.c_str(), CXmlProfile::ENCODING_ANSI), 1);
-    EXPECT_EQ(ReadFile(path), "[A]\r\nk=a\r\nn=2\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "[A]\r\nk=a\r\nn=2\r\n");
 }
 
 TEST_F(IniFile, WritesManyLinesAndLongLinesWhole) {
@@ -196,7 +196,7 @@ TEST_F(IniFile, WritesManyLinesAndLongLinesWhole) {
     }
     const std::string path = dir.File("out.ini");
     ASSERT_EQ(profile.SaveIni(path.c_str(), CXmlProfile::ENCODING_ANSI), 1);
-    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(ReadFileBytes(path), expected);
     EXPECT_EQ(profile.m_nWriteBufSize, 4098u);
 
     const std::string longValue(5000, 'v');

@@ -61,13 +61,13 @@ TEST_F(IniMemory, CacheFileNameIsFolderSeparatorAndSeventeenDigits) {
 
 TEST_F(IniMemory, LoadsTheTextInMemoryWithoutAnyFile) {
     ini_test::TempDir cache;
-    VevOre_SetCachePath(cache.path().c_str());
+    VevOre_SetCachePath(cache.Path().string().c_str());
     profile.m_nEncoding = CXmlProfile::ENCODING_UNICODE;
     profile.m_nDupKeys = profile.m_nBadKeys = profile.m_bDupSection = 3;
 
     EXPECT_EQ(profile.LoadInitMem("[A]\r\nx=1\r\n[B]\r\ny=2\r\n"), 1);
     EXPECT_EQ(Dump(profile), "[A] ro=0\n  x=1 ro=0 xs=0 sj=0\n[B] ro=0\n  y=2 ro=0 xs=0 sj=0\n");
-    EXPECT_TRUE(std::filesystem::is_empty(cache.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(cache.Path().string()));
     EXPECT_EQ(profile.IsFileOpen(), 1);
     EXPECT_EQ(profile.m_bModified, 1);
     EXPECT_EQ(profile.m_nEncoding, CXmlProfile::ENCODING_AUTO);
@@ -75,7 +75,7 @@ TEST_F(IniMemory, LoadsTheTextInMemoryWithoutAnyFile) {
 
     // The file name is the cache name of the moment of the load.
     const std::string& name = profile.m_strFileName;
-    const std::string prefix = cache.path() + kSep + kSep;
+    const std::string prefix = cache.Path().string() + kSep + kSep;
     ASSERT_EQ(name.size(), prefix.size() + 21);
     EXPECT_EQ(name.substr(0, prefix.size()), prefix);
     EXPECT_EQ(name.find_first_not_of("0123456789", prefix.size()), prefix.size() + 17);

@@ -11,6 +11,8 @@
 
 #include <vevore/vevore.h>
 
+#include "tests/scratch_files.h"
+
 namespace ini_test {
 
 // UTF-16 text as file bytes, little- or big-endian, without a mark.
@@ -43,39 +45,9 @@ inline std::string Dump(const CXmlProfile& profile) {
     return out;
 }
 
-// A fresh folder, removed with its contents at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const auto candidate = std::filesystem::temp_directory_path() /
-                                   ("vevore-ini-" + std::to_string(random()));
-            if (std::filesystem::create_directory(candidate)) path_ = candidate.string();
-        }
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TempDir = vevore_test::ScratchFolder;
+using vevore_test::ReadFileBytes;
+using vevore_test::WriteFileBytes;
 
 }  // namespace ini_test
 

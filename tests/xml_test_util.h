@@ -13,6 +13,7 @@
 
 #include "module/codepage.h"
 #include "tests/code_page_scope.h"
+#include "tests/scratch_files.h"
 
 namespace xml_test {
 
@@ -47,37 +48,9 @@ inline std::string ParseAndDescribe(const std::string& text) {
     return Describe(*parser.GetRootElement());
 }
 
-// A fresh folder for one test, removed with everything in it afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::random_device seed;
-        std::mt19937_64 random(seed());
-        m_path = std::filesystem::temp_directory_path() / ("vevore-xml-" + std::to_string(random()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
-inline std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using vevore_test::ReadFileBytes;
+using vevore_test::ScratchFolder;
+using vevore_test::WriteFileBytes;
 
 using vevore_test::CodePageScope;
 
