@@ -6,11 +6,19 @@
 //   SimpleIniLoad     CSimpleIniA::LoadFile of the file
 //   ReaderOnly        the INI reader alone over the text, storing nothing
 //   LoadInitMem       CXmlProfile::LoadInitMem of the file's text
-//   SaveIni           CXmlProfile::SaveIni (crash-safe replace, synced)
-//   SimpleIniSave     CSimpleIniA::SaveFile of a loaded document
-//   OneWrite          open, one write of the bytes SaveIni writes, close
-// Files live in /dev/shm where it exists, so that the figures are the work
-// of the code and not of the disk (syncing a tmpfs file costs nothing).
+// Saving, in two variants of equal work for every peer:
+//   Plain (in /dev/shm): no flush to disk
+//     SaveIniPlain      the SaveIni saver with a non-durable replace (temporary
+//                       file renamed over the target, nothing synced)
+//     SimpleIniSave     CSimpleIniA::SaveFile of a loaded document
+//     OneWrite          open, one write() of the bytes SaveIni writes, close
+//   Durable (in the temporary folder, on disk): each writes a temporary file,
+//   syncs it, renames it over the target and syncs the folder
+//     SaveIni           CXmlProfile::SaveIni itself
+//     SimpleIniSaveDurable  CSimpleIniA::Save through a FILE of its own
+//     OneWriteDurable   one write() of the bytes SaveIni writes
+// Files to load live in /dev/shm where it exists, so that the load figures
+// are the work of the code and not of the disk.
 //
 // Counter time_per_key: seconds per key ("440n" is 440 ns); bytes_per_second: file bytes per second.
 #include <benchmark/benchmark.h>
@@ -18,6 +26,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +42,7 @@
 #include <vevore/vevore.h>
 
 #include "persist/ini_reader.h"
+#include "persist/save_file.h"
 
 namespace {
 
@@ -53,6 +64,28 @@ std::filesystem::path BenchFolder() {
 const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = BenchFolder();
     return folder;
+}
+
+// A folder on the disk, where a sync is real work.
+const std::filesystem::path& DiskFolder() {
+    static const std::filesystem::path folder = [] {
+        const auto path = std::filesystem::temp_directory_path() /
+                          ("vevore-ini-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+// What a durable replace adds around writing the temporary file: the sync
+// of the file, the rename over the target and the sync of the folder.
+void CommitDurably(int fd, const std::string& temporary, const std::string& target) {
+    if (fsync(fd) != 0 || close(fd) != 0) std::abort();
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) std::abort();
+    const int folder = open(std::filesystem::path(target).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0) std::abort();
+    fsync(folder);
+    close(folder);
 }
 
 std::string TextOf(const Shape& shape) {
@@ -155,11 +188,23 @@ void LoadInitMem(benchmark::State& state) {
     Report(state, shape, text.size());
 }
 
-void SaveIni(benchmark::State& state) {
+void SaveIniPlain(benchmark::State& state) {
     const Shape shape = ShapeOf(state);
     CXmlProfile profile;
     profile.LoadIni(FileOf(shape).c_str(), CXmlProfile::ENCODING_ANSI);
     const std::string out = (Folder() / "out-vevore.ini").string();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            vevore::SaveIniFile(profile, out.c_str(), CXmlProfile::ENCODING_ANSI, false));
+    }
+    Report(state, shape, std::filesystem::file_size(out));
+}
+
+void SaveIni(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    CXmlProfile profile;
+    profile.LoadIni(FileOf(shape).c_str(), CXmlProfile::ENCODING_ANSI);
+    const std::string out = (DiskFolder() / "out-vevore.ini").string();
     for (auto _ : state) {
         benchmark::DoNotOptimize(profile.SaveIni(out.c_str(), CXmlProfile::ENCODING_ANSI));
     }
@@ -175,6 +220,24 @@ void SimpleIniSave(benchmark::State& state) {
     Report(state, shape, std::filesystem::file_size(out));
 }
 
+void SimpleIniSaveDurable(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    CSimpleIniA ini;
+    ini.LoadFile(FileOf(shape).c_str());
+    const std::string out = (DiskFolder() / "out-simpleini.ini").string();
+    const std::string temporary = out + ".tmp";
+    for (auto _ : state) {
+        FILE* file = std::fopen(temporary.c_str(), "wb");
+        if (file == nullptr) std::abort();
+        CSimpleIniA::FileWriter writer(file);
+        if (ini.Save(writer) < 0 || std::fflush(file) != 0) std::abort();
+        const int fd = dup(fileno(file));
+        std::fclose(file);
+        CommitDurably(fd, temporary, out);
+    }
+    Report(state, shape, std::filesystem::file_size(out));
+}
+
 void OneWrite(benchmark::State& state) {
     const Shape shape = ShapeOf(state);
     const std::string bytes = TextOf(shape);  // the bytes SaveIni writes for this shape
@@ -183,6 +246,19 @@ void OneWrite(benchmark::State& state) {
         const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         benchmark::DoNotOptimize(write(fd, bytes.data(), bytes.size()));
         close(fd);
+    }
+    Report(state, shape, bytes.size());
+}
+
+void OneWriteDurable(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    const std::string bytes = TextOf(shape);
+    const std::string out = (DiskFolder() / "out-raw.ini").string();
+    const std::string temporary = out + ".tmp";
+    for (auto _ : state) {
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(write(fd, bytes.data(), bytes.size()));
+        CommitDurably(fd, temporary, out);
     }
     Report(state, shape, bytes.size());
 }
@@ -203,9 +279,12 @@ BENCHMARK(InihRecords)->Apply(Shapes);
 BENCHMARK(SimpleIniLoad)->Apply(Shapes);
 BENCHMARK(ReaderOnly)->Apply(Shapes);
 BENCHMARK(LoadInitMem)->Args({10, 10})->Args({100, 1000})->Unit(benchmark::kMicrosecond);
-BENCHMARK(SaveIni)->Apply(Shapes);
+BENCHMARK(SaveIniPlain)->Apply(Shapes);
 BENCHMARK(SimpleIniSave)->Apply(Shapes);
 BENCHMARK(OneWrite)->Apply(Shapes);
+BENCHMARK(SaveIni)->Apply(Shapes);
+BENCHMARK(SimpleIniSaveDurable)->Apply(Shapes);
+BENCHMARK(OneWriteDurable)->Apply(Shapes);
 BENCHMARK(LoadIni)->Name("LoadIniGrowth")->Apply(Growth);
 BENCHMARK(InihRecords)->Name("InihRecordsGrowth")->Apply(Growth);
 
@@ -215,5 +294,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::error_code ignored;
     std::filesystem::remove_all(Folder(), ignored);
+    std::filesystem::remove_all(DiskFolder(), ignored);
     return 0;
 }

@@ -7,10 +7,12 @@
 //   PugiBuildSave     pugixml builds the document from records and saves it
 //                     to a temporary file that is synced and renamed over the
 //                     target, as Save does
-// The *Shm variants write to /dev/shm, where syncing costs nothing: the
-// figures without the flush to disk.
+// Without the flush to disk (/dev/shm), as a pair of equal work:
+//   VevoreSavePlain   the Save saver with a non-durable replace (temporary
+//                     file renamed over the target, nothing synced)
+//   PugiBuildSavePlain  pugixml builds the document and save_file writes it
 //
-// Counters: ns_per_key, and peak_per_file, the peak heap of one load (every
+// Counters: time_per_key, and peak_per_file, the peak heap of one load (every
 // operator new and every pugixml allocation counted) over the file size;
 // tree_peak_per_file, the part of it that CXmlParser::Load alone reaches.
 #include <benchmark/benchmark.h>
@@ -32,6 +34,8 @@
 
 #include <pugixml.hpp>
 #include <vevore/vevore.h>
+
+#include "persist/save_file.h"
 
 // --- Heap accounting -------------------------------------------------------------
 
@@ -181,9 +185,10 @@ const DataSet& GetDataSet(int sections, int keysPerSection) {
 
 void SetCounters(benchmark::State& state, const DataSet& set) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * set.fileSize));
-    state.counters["ns_per_key"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * set.keys) / 1e9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Printed as seconds per key with an SI prefix: "440n" is 440 ns.
+    state.counters["time_per_key"] = benchmark::Counter(
+        static_cast<double>(set.keys),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // --- Loading ---------------------------------------------------------------------------
@@ -254,6 +259,19 @@ void BM_VevoreSave(benchmark::State& state, const std::filesystem::path& folder)
     SetCounters(state, set);
 }
 
+void BM_VevoreSavePlain(benchmark::State& state) {
+    const DataSet& set = GetDataSet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    CXmlProfile profile;
+    FillProfile(profile, set.records);
+    const std::string path = (ShmFolder() / "vevore-save.xml").string();
+    for (auto _ : state) {
+        if (vevore::SaveProfileFile(profile, path.c_str(), CXmlProfile::ENCODING_ANSI, false) != 1) {
+            std::abort();
+        }
+    }
+    SetCounters(state, set);
+}
+
 // Writes through a temporary file that is synced and renamed over the
 // target, and syncs the folder: the durability of CXmlProfile::Save.
 class SyncedFileWriter : public pugi::xml_writer {
@@ -313,6 +331,19 @@ void BM_PugiBuildSave(benchmark::State& state, const std::filesystem::path& fold
     SetCounters(state, set);
 }
 
+void BM_PugiBuildSavePlain(benchmark::State& state) {
+    const DataSet& set = GetDataSet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::string path = (ShmFolder() / "pugi-save.xml").string();
+    for (auto _ : state) {
+        pugi::xml_document document;
+        PugiBuild(document, set.records);
+        if (!document.save_file(path.c_str(), "\t", pugi::format_default, pugi::encoding_utf8)) {
+            std::abort();
+        }
+    }
+    SetCounters(state, set);
+}
+
 void DataSets(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"sections", "keys"});
     benchmark->Args({10, 10});
@@ -333,8 +364,8 @@ BENCHMARK(BM_VevoreLoad)->Apply(DataSets);
 BENCHMARK(BM_PugiLoadWalk)->Apply(DataSets);
 BENCHMARK_CAPTURE(BM_VevoreSave, Disk, DiskFolder())->Apply(DataSets);
 BENCHMARK_CAPTURE(BM_PugiBuildSave, Disk, DiskFolder())->Apply(DataSets);
-BENCHMARK_CAPTURE(BM_VevoreSave, Shm, ShmFolder())->Apply(DataSets);
-BENCHMARK_CAPTURE(BM_PugiBuildSave, Shm, ShmFolder())->Apply(DataSets);
+BENCHMARK(BM_VevoreSavePlain)->Apply(DataSets);
+BENCHMARK(BM_PugiBuildSavePlain)->Apply(DataSets);
 
 int main(int argc, char** argv) {
     pugi::set_memory_management_functions(PugiAllocate, PugiRelease);

@@ -4,11 +4,13 @@
 // SaveIni replaces its file crash-safely, as Save does: the text goes to a
 // temporary file beside the target, renamed over it only when every line
 // was written, so a failed save leaves the former file as it was.
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "module/platform/platform.h"
 #include "persist/ini_store.h"
+#include "persist/save_file.h"
 #include "vevore/xml_profile.h"
 
 namespace platform = vevore::platform;
@@ -19,9 +21,25 @@ namespace {
 // line writer takes C strings, and a zero inside a line would drop the rest
 // of the line with its line end.
 std::string_view AsText(const std::string& text) {
-    std::size_t length = 0;
-    while (length < text.size() && text[length] != '\0') ++length;
+    const void* zero = std::memchr(text.data(), '\0', text.size());
+    const std::size_t length =
+        zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.data())
+                        : text.size();
     return std::string_view(text.data(), length);
+}
+
+// Appends "name=value" and CR LF, sized once: a save does this for every key.
+void AppendKeyLine(std::string& text, std::string_view name, std::string_view value) {
+    const std::size_t at = text.size();
+    text.resize(at + name.size() + value.size() + 3);
+    char* out = &text[at];
+    std::memcpy(out, name.data(), name.size());
+    out += name.size();
+    *out++ = '=';
+    std::memcpy(out, value.data(), value.size());
+    out += value.size();
+    out[0] = '\r';
+    out[1] = '\n';
 }
 
 // Removes the temporary file unless the replace was handed on, also when an
@@ -35,10 +53,10 @@ public:
         if (file_ != nullptr) platform::AbortReplace(file_);
     }
     platform::FileHandle get() const { return file_; }
-    bool Commit() {
+    bool Commit(bool durable) {
         platform::FileHandle file = file_;
         file_ = nullptr;
-        return platform::CommitReplace(file);
+        return platform::CommitReplace(file, durable);
     }
 
 private:
@@ -64,62 +82,52 @@ int CXmlProfile::LoadIni(const char* fileName, ENCODING encoding) {
     return 1;
 }
 
-int CXmlProfile::SaveIni(const char* fileName, ENCODING encoding) {
+namespace vevore {
+
+int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODING encoding,
+                bool durable) {
     if (fileName == nullptr || fileName[0] == '\0') return 0;
     platform::FileHandle file = platform::OpenReplace(fileName);
     if (!platform::IsValid(file)) return 0;
     PendingReplace replace(file);
-
-    // Lines are handed to WriteString in batches of at most kBatchBytes (a
-    // longer line alone), which gives the same bytes as a write per key and
-    // keeps the write buffer at the size a write per key would give it,
-    // without a call per line.
-    constexpr std::size_t kBatchBytes = 2048;
-    std::string batch;
-    batch.reserve(kBatchBytes);
-    int bom = 1;  // only the first write of the file may put FF FE in front
-    bool ok = true;
-    auto writeBatch = [&] {
-        if (batch.empty()) return;
-        ok = ok && WriteString(replace.get(), batch.c_str(), encoding, bom) != 0;
-        bom = 0;
-        batch.clear();
-    };
+    // A line is what a write per key would write: the key's line, with its
+    // section's header in front when it is the section's first written key.
+    LineWriter writer(profile, file, encoding);
+    std::string& text = writer.Text();
 
     bool firstHeader = true;
     bool wroteKey = false;
-    for (SectionNode* node = m_Sections.First(); ok && node != nullptr && node->m_pData != nullptr;
-         node = node->m_pNext) {
+    for (CXmlProfile::SectionNode* node = profile.m_Sections.First();
+         node != nullptr && node->m_pData != nullptr; node = node->m_pNext) {
         const CXmlProfileSection& section = *node->m_pData;
         bool headerPending = true;
-        for (KeyNode* keyNode = section.m_Keys.First();
-             ok && keyNode != nullptr && keyNode->m_pData != nullptr; keyNode = keyNode->m_pNext) {
-            const std::string_view name = AsText(keyNode->m_pData->m_strName);
-            const std::string_view value = AsText(keyNode->m_pData->m_strValue);
+        for (PrefetchingWalk<CXmlProfileKey> keys(section.m_Keys); keys.Current() != nullptr;
+             keys.Next()) {
+            const std::string_view name = AsText(keys.Current()->m_strName);
+            const std::string_view value = AsText(keys.Current()->m_strValue);
             if (name.empty() || value.empty()) continue;
             // The header goes out with its section's first written key, so
             // a section without one leaves no trace.
-            const std::string_view header = headerPending ? AsText(section.m_strName) : "";
-            const std::size_t length = (headerPending ? (firstHeader ? 4 : 6) + header.size() : 0) +
-                                       name.size() + value.size() + 3;
-            if (batch.size() + length > kBatchBytes) writeBatch();
             if (headerPending) {
-                batch += firstHeader ? "[" : "\r\n[";
-                batch += header;
-                batch += "]\r\n";
+                text += firstHeader ? "[" : "\r\n[";
+                text += AsText(section.m_strName);
+                text += "]\r\n";
                 headerPending = false;
                 firstHeader = false;
             }
-            batch += name;
-            batch += '=';
-            batch += value;
-            batch += "\r\n";
+            AppendKeyLine(text, name, value);
+            writer.EndLine();
             wroteKey = true;
         }
     }
-    writeBatch();
-    if (!ok) return 0;  // the former file stays as it was
+    if (!writer.Finish()) return 0;  // the former file stays as it was
     // A profile without a key to write still replaces the file by an empty one.
-    if (!replace.Commit()) return 0;
+    if (!replace.Commit(durable)) return 0;
     return wroteKey ? 1 : 0;
+}
+
+}  // namespace vevore
+
+int CXmlProfile::SaveIni(const char* fileName, ENCODING encoding) {
+    return vevore::SaveIniFile(*this, fileName, encoding, true);
 }

@@ -5,6 +5,7 @@
 // file beside it (platform::OpenReplace), which is renamed over the target
 // only when every line was written. So a full disk or an I/O error midway
 // leaves the old file as it was, and Save reports 0.
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "module/platform/platform.h"
+#include "persist/save_file.h"
 #include "vevore/xml_profile.h"
 
 namespace platform = vevore::platform;
@@ -28,17 +30,30 @@ constexpr std::uint32_t kWriteBufSlack = 100;
 constexpr std::uint32_t kMaxTextLength =
     (std::numeric_limits<std::uint32_t>::max() - kWriteBufSlack - 2) / 2;
 
-// True for the four characters that the reader decodes from references.
-bool NeedsEscape(char c) { return c == '&' || c == '<' || c == '>' || c == '"'; }
+// For each byte: 1 for the four characters that the reader decodes from
+// references, 2 for a zero byte, which no attribute value may hold; else 0.
+constexpr std::array<unsigned char, 256> MakeSpecialBytes() {
+    std::array<unsigned char, 256> table{};
+    table[static_cast<unsigned char>('&')] = 1;
+    table[static_cast<unsigned char>('<')] = 1;
+    table[static_cast<unsigned char>('>')] = 1;
+    table[static_cast<unsigned char>('"')] = 1;
+    table[0] = 2;
+    return table;
+}
+constexpr std::array<unsigned char, 256> kSpecialBytes = MakeSpecialBytes();
 
 // Appends text escaped for a double-quoted attribute value: "&" as "&amp;",
 // "<" as "&lt;", ">" as "&gt;", "\"" as "&quot;"; every other byte as it is.
-// Runs without such characters are appended whole.
-void AppendEscaped(std::string& out, const std::string& text) {
+// Runs without such characters are appended whole. False when the text holds
+// a zero byte, which would cut the line short in the file.
+bool AppendEscaped(std::string& out, const std::string& text) {
     const char* run = text.data();
     const char* const end = run + text.size();
     for (const char* p = run; p != end; ++p) {
-        if (!NeedsEscape(*p)) continue;
+        const unsigned char kind = kSpecialBytes[static_cast<unsigned char>(*p)];
+        if (kind == 0) continue;
+        if (kind == 2) return false;
         out.append(run, p);
         switch (*p) {
             case '&': out += "&amp;"; break;
@@ -49,6 +64,7 @@ void AppendEscaped(std::string& out, const std::string& text) {
         run = p + 1;
     }
     out.append(run, end);
+    return true;
 }
 
 void AppendDecimal(std::string& out, std::int32_t value) {
@@ -79,25 +95,27 @@ struct LineParts {
     const std::string sectionEnd;
 };
 
-void AppendSectionStart(std::string& line, const LineParts& parts,
+bool AppendSectionStart(std::string& line, const LineParts& parts,
                         const CXmlProfileSection& section) {
     line += parts.sectionStart;
-    AppendEscaped(line, section.m_strName);
+    if (!AppendEscaped(line, section.m_strName)) return false;
     if (section.m_bReadOnly != 0) line += parts.sectionReadOnly;  // always "1"
     line += parts.sectionStartEnd;
+    return true;
 }
 
-void AppendKey(std::string& line, const LineParts& parts, const CXmlProfileKey& key) {
+bool AppendKey(std::string& line, const LineParts& parts, const CXmlProfileKey& key) {
     line += parts.keyStart;
-    AppendEscaped(line, key.m_strName);
+    if (!AppendEscaped(line, key.m_strName)) return false;
     line += parts.keyValue;
-    AppendEscaped(line, key.m_strValue);
+    if (!AppendEscaped(line, key.m_strValue)) return false;
     if (key.m_bReadOnly != 0) line += parts.keyReadOnly;  // always "1"
     line += parts.keyXsFlag;
     AppendDecimal(line, key.m_nXsFlag);
     line += parts.keySjFlag;
     AppendDecimal(line, key.m_nSjFlag);
     line += parts.keyEnd;
+    return true;
 }
 
 bool IsWritten(const CXmlProfileKey& key) {
@@ -124,7 +142,146 @@ private:
     platform::FileHandle m_file;
 };
 
+// The size of the blocks LineWriter hands to the file: at least the platform
+// buffer, so that a block goes to the system without another copy.
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+// Grows the profile's write buffer as WriteString does for a text of
+// textLength bytes: to twice the length (at least kMinWriteCapacity), and
+// only when that exceeds the recorded capacity.
+void GrowWriteBuffer(CXmlProfile& profile, std::uint32_t textLength) {
+    const std::uint32_t needed = 2 * textLength;
+    if (profile.m_pWriteBuf != nullptr && needed <= profile.m_nWriteBufSize) return;
+    delete[] profile.m_pWriteBuf;
+    // Keep the recorded state consistent should the allocation throw.
+    profile.m_pWriteBuf = nullptr;
+    profile.m_nWriteBufSize = 0;
+    const std::uint32_t capacity = needed <= kMinWriteCapacity ? kMinWriteCapacity : needed;
+    profile.m_pWriteBuf = new unsigned char[capacity + 2 + kWriteBufSlack];
+    profile.m_nWriteBufSize = capacity + 2;
+}
+
+// Puts UTF-16 units into bytes, low byte first; returns the byte count.
+std::size_t StoreLittleEndian(const std::u16string& units, unsigned char* out) {
+    for (char16_t unit : units) {
+        *out++ = static_cast<unsigned char>(unit & 0xFF);
+        *out++ = static_cast<unsigned char>(unit >> 8);
+    }
+    return 2 * units.size();
+}
+
+void WriteByteOrderMark(platform::FileHandle file) {
+    static const unsigned char kByteOrderMark[2] = {0xFF, 0xFE};
+    platform::WriteBytes(file, kByteOrderMark, 2);
+}
+
 }  // namespace
+
+namespace vevore {
+
+LineWriter::LineWriter(CXmlProfile& profile, platform::FileHandle file,
+                       CXmlProfile::ENCODING encoding)
+    : profile_(profile),
+      file_(file),
+      unicode_(encoding == CXmlProfile::ENCODING_UNICODE),
+      bomPending_(unicode_) {
+    batch_.reserve(kBlockBytes + kBlockBytes / 4);
+}
+
+void LineWriter::EndLine() {
+    const std::size_t length = batch_.size() - lineStart_;
+    if (length == 0 || length > kMaxTextLength) ok_ = false;
+    if (!ok_) {
+        batch_.clear();
+        lineStart_ = 0;
+        return;
+    }
+    if (length > longestLine_) longestLine_ = length;
+    if (batch_.size() >= kBlockBytes) Flush();
+    lineStart_ = batch_.size();
+}
+
+void LineWriter::Flush() {
+    if (ok_ && !batch_.empty()) {
+        if (bomPending_) WriteByteOrderMark(file_);
+        bomPending_ = false;
+        if (unicode_) {
+            // Every line ends in CR LF, so a block converts as its lines
+            // would one by one.
+            units_ = platform::AnsiToUtf16(batch_);
+            unicodeBytes_.resize(2 * units_.size());
+            const std::size_t count =
+                StoreLittleEndian(units_, reinterpret_cast<unsigned char*>(&unicodeBytes_[0]));
+            ok_ = count != 0 &&
+                  platform::WriteBytes(file_, unicodeBytes_.data(), static_cast<std::uint32_t>(count));
+        } else {
+            ok_ = platform::WriteBytes(file_, batch_.data(), static_cast<std::uint32_t>(batch_.size()));
+        }
+    }
+    batch_.clear();
+    lineStart_ = 0;
+}
+
+bool LineWriter::Finish() {
+    batch_.resize(lineStart_);  // a line begun but not ended is not written
+    Flush();
+    if (longestLine_ != 0) GrowWriteBuffer(profile_, static_cast<std::uint32_t>(longestLine_));
+    return ok_;
+}
+
+int SaveProfileFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODING encoding,
+                    bool durable) {
+    if (fileName == nullptr || fileName[0] == '\0') return 0;
+    platform::FileHandle file = platform::OpenReplace(fileName);
+    if (!platform::IsValid(file)) return 0;
+    ReplaceGuard guard(file);
+    LineWriter writer(profile, file, encoding);
+    std::string& text = writer.Text();
+
+    text += "<?xml version=\"1.0\" encoding=\"UTF-";
+    text += encoding == CXmlProfile::ENCODING_UNICODE ? "16" : "8";
+    text += "\"?>\r\n";
+    writer.EndLine();
+    text += "<" + profile.m_strTagProfile + ">\r\n";
+    writer.EndLine();
+
+    // A zero byte inside a name or value would cut its line short and leave
+    // a broken file, which no reader could give back: such a save fails.
+    const LineParts parts(profile);
+    bool ok = true;
+    for (CXmlProfile::SectionNode* node = profile.m_Sections.First();
+         ok && node != nullptr && node->m_pData != nullptr; node = node->m_pNext) {
+        const CXmlProfileSection& section = *node->m_pData;
+        bool startPending = true;
+        for (PrefetchingWalk<CXmlProfileKey> keys(section.m_Keys); ok && keys.Current() != nullptr;
+             keys.Next()) {
+            const CXmlProfileKey& key = *keys.Current();
+            if (!IsWritten(key)) continue;
+            if (startPending) {
+                // The section start goes out with its first written key, so a
+                // section without such keys leaves no trace.
+                ok = AppendSectionStart(text, parts, section);
+                startPending = false;
+            }
+            ok = ok && AppendKey(text, parts, key);
+            writer.EndLine();
+        }
+        if (ok && !startPending) {
+            text += parts.sectionEnd;
+            writer.EndLine();
+        }
+    }
+    if (!ok) writer.Fail();
+    text += "</" + profile.m_strTagProfile + ">\r\n";
+    writer.EndLine();
+
+    if (!writer.Finish()) return 0;  // the guard removes the temporary file
+    if (!platform::CommitReplace(guard.Release(), durable)) return 0;
+    profile.m_bModified = 0;
+    return 1;
+}
+
+}  // namespace vevore
 
 int CXmlProfile::WriteString(void* file, const char* text, ENCODING encoding, int bom) {
     if (!platform::IsValid(file) || text == nullptr || text[0] == '\0') return 0;
@@ -133,21 +290,8 @@ int CXmlProfile::WriteString(void* file, const char* text, ENCODING encoding, in
     const std::uint32_t textLength = static_cast<std::uint32_t>(length);
     const bool unicode = encoding == ENCODING_UNICODE;
 
-    if (unicode && bom != 0) {
-        static const unsigned char kByteOrderMark[2] = {0xFF, 0xFE};
-        platform::WriteBytes(file, kByteOrderMark, 2);
-    }
-
-    const std::uint32_t needed = 2 * textLength;
-    if (m_pWriteBuf == nullptr || needed > m_nWriteBufSize) {
-        delete[] m_pWriteBuf;
-        // Keep the recorded state consistent should the allocation throw.
-        m_pWriteBuf = nullptr;
-        m_nWriteBufSize = 0;
-        const std::uint32_t capacity = needed <= kMinWriteCapacity ? kMinWriteCapacity : needed;
-        m_pWriteBuf = new unsigned char[capacity + 2 + kWriteBufSlack];
-        m_nWriteBufSize = capacity + 2;
-    }
+    if (unicode && bom != 0) WriteByteOrderMark(file);
+    GrowWriteBuffer(*this, textLength);
 
     std::uint32_t count = 0;
     if (unicode) {
@@ -156,12 +300,7 @@ int CXmlProfile::WriteString(void* file, const char* text, ENCODING encoding, in
         // room always suffices; refuse rather than overrun should a converter
         // ever break that.
         if (units.size() > m_nWriteBufSize / 2) return 0;
-        unsigned char* out = m_pWriteBuf;
-        for (char16_t unit : units) {
-            *out++ = static_cast<unsigned char>(unit & 0xFF);
-            *out++ = static_cast<unsigned char>(unit >> 8);
-        }
-        count = static_cast<std::uint32_t>(2 * units.size());
+        count = static_cast<std::uint32_t>(StoreLittleEndian(units, m_pWriteBuf));
     } else {
         std::memcpy(m_pWriteBuf, text, length + 1);
         count = textLength;
@@ -171,54 +310,7 @@ int CXmlProfile::WriteString(void* file, const char* text, ENCODING encoding, in
 }
 
 int CXmlProfile::Save(const char* fileName, ENCODING encoding) {
-    if (fileName == nullptr || fileName[0] == '\0') return 0;
-    platform::FileHandle file = platform::OpenReplace(fileName);
-    if (!platform::IsValid(file)) return 0;
-    ReplaceGuard guard(file);
-
-    // A zero byte inside a name or value would cut its line short and leave
-    // a broken file, which no reader could give back: such a save fails.
-    bool ok = true;
-    auto write = [&](const std::string& text, int bom) {
-        if (text.find('\0') != std::string::npos ||
-            WriteString(file, text.c_str(), encoding, bom) == 0) {
-            ok = false;
-        }
-    };
-
-    std::string line = "<?xml version=\"1.0\" encoding=\"UTF-";
-    line += encoding == ENCODING_UNICODE ? "16" : "8";
-    line += "\"?>\r\n";
-    write(line, 1);
-    write("<" + m_strTagProfile + ">\r\n", 0);
-
-    const LineParts parts(*this);
-    for (SectionNode* node = m_Sections.First(); ok && node != nullptr && node->m_pData != nullptr;
-         node = node->m_pNext) {
-        const CXmlProfileSection& section = *node->m_pData;
-        bool startPending = true;
-        for (KeyNode* keyNode = section.m_Keys.First();
-             ok && keyNode != nullptr && keyNode->m_pData != nullptr; keyNode = keyNode->m_pNext) {
-            const CXmlProfileKey& key = *keyNode->m_pData;
-            if (!IsWritten(key)) continue;
-            line.clear();
-            if (startPending) {
-                // The section start goes out with its first written key, so a
-                // section without such keys leaves no trace.
-                AppendSectionStart(line, parts, section);
-                startPending = false;
-            }
-            AppendKey(line, parts, key);
-            write(line, 0);
-        }
-        if (!startPending) write(parts.sectionEnd, 0);
-    }
-    write("</" + m_strTagProfile + ">\r\n", 0);
-
-    if (!ok) return 0;  // the guard removes the temporary file
-    if (!platform::CommitReplace(guard.Release())) return 0;
-    m_bModified = 0;
-    return 1;
+    return vevore::SaveProfileFile(*this, fileName, encoding, true);
 }
 
 int CXmlProfile::Save(ENCODING encoding) { return Save(m_strFileName.c_str(), encoding); }

@@ -1,0 +1,97 @@
+// The savers behind Save and SaveIni, and the batching line writer they
+// share.
+//
+// The public calls always sync (durable); the savers take the choice so that
+// a caller that can afford to lose the file on a power cut, or a benchmark
+// that compares with a plain write, can skip the flush to disk.
+#ifndef VEVORE_PERSIST_SAVE_FILE_H
+#define VEVORE_PERSIST_SAVE_FILE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <vevore/vevore.h>
+
+#include "module/platform/platform.h"
+#include "persist/folded_index.h"
+
+namespace vevore {
+
+// Save(fileName, encoding) and SaveIni(fileName, encoding), replacing the
+// file with platform::CommitReplace(file, durable).
+int SaveProfileFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODING encoding,
+                    bool durable);
+int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODING encoding,
+                bool durable);
+
+// Walks a ring of records, asking for each record's memory a few nodes
+// before it is reached: a save touches every record once, and a record is
+// rarely in the cache.
+template <class T>
+class PrefetchingWalk {
+public:
+    explicit PrefetchingWalk(const CLinkedList<T>& list) : node_(list.First()), ahead_(node_) {
+        for (int i = 0; i < kDistance; ++i) Advance();
+    }
+    // The current record, or null at the end of the ring.
+    T* Current() const { return node_ != nullptr ? node_->m_pData : nullptr; }
+    void Next() {
+        node_ = node_->m_pNext;
+        Advance();
+    }
+
+private:
+    static constexpr int kDistance = 8;
+    void Advance() {
+        if (ahead_ == nullptr || ahead_->m_pData == nullptr) return;
+        ahead_ = ahead_->m_pNext;
+        if (ahead_ == nullptr || ahead_->m_pData == nullptr) return;
+        // A record with its strings' small buffers spans two cache lines.
+        const char* record = reinterpret_cast<const char*>(ahead_->m_pData);
+        PrefetchAddress(record);
+        PrefetchAddress(record + sizeof(T) - 1);
+    }
+    CLinkedListElement<T>* node_;
+    CLinkedListElement<T>* ahead_;
+};
+
+// Writes lines as one WriteString call per line would, with the same file
+// bytes and the same profile write buffer afterwards (grown by WriteString's
+// rule for the longest line), but in large blocks straight from one reused
+// buffer: the caller appends a line to Text() and calls EndLine.
+//
+// A line that WriteString would refuse (empty, or longer than it accepts)
+// fails the writer, as does a failed write; every later call is then void.
+// Ownership: borrows the profile and the file, which outlive the writer.
+class LineWriter {
+public:
+    LineWriter(CXmlProfile& profile, platform::FileHandle file, CXmlProfile::ENCODING encoding);
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    std::string& Text() { return batch_; }
+    void EndLine();
+    void Fail() { ok_ = false; }
+    // Writes what is pending and grows the profile's write buffer; true when
+    // every line was written.
+    bool Finish();
+
+private:
+    void Flush();
+
+    CXmlProfile& profile_;
+    platform::FileHandle file_;
+    bool unicode_;
+    bool bomPending_;
+    bool ok_ = true;
+    std::string batch_;
+    std::size_t lineStart_ = 0;
+    std::size_t longestLine_ = 0;
+    std::u16string units_;       // a block converted to UTF-16
+    std::string unicodeBytes_;   // the same as little-endian bytes
+};
+
+}  // namespace vevore
+
+#endif

@@ -1,0 +1,109 @@
+// Save and SaveIni write in large blocks; the file and the write buffer must
+// be what one WriteString per line gives, across block boundaries and in
+// both encodings.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <vevore/vevore.h>
+
+#include "module/platform/platform.h"
+#include "tests/profile_file_test_util.h"
+
+namespace {
+
+using profile_file_test::ReadFileBytes;
+using profile_file_test::ScratchFolder;
+namespace platform = vevore::platform;
+
+class LineProbe : public CXmlProfile {
+public:
+    using CXmlProfile::WriteString;
+};
+
+// Writes each line with its own WriteString call: the reference bytes.
+std::string WrittenLineByLine(LineProbe& probe, const std::string& path,
+                              const std::vector<std::string>& lines,
+                              CXmlProfile::ENCODING encoding) {
+    platform::FileHandle file = platform::OpenReplace(path.c_str());
+    EXPECT_TRUE(platform::IsValid(file));
+    int bom = 1;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(probe.WriteString(file, line.c_str(), encoding, bom), 1);
+        bom = 0;
+    }
+    EXPECT_TRUE(platform::CommitReplace(file));
+    return ReadFileBytes(path);
+}
+
+// Enough keys for several blocks, one long value, and text to escape.
+void Fill(CXmlProfile& profile, std::vector<std::string>* iniLines,
+          std::vector<std::string>* xmlLines) {
+    xmlLines->push_back("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+    xmlLines->push_back("<profile>\r\n");
+    for (int s = 0; s < 3; ++s) {
+        const std::string section = "S" + std::to_string(s);
+        for (int k = 0; k < 2500; ++k) {
+            const std::string key = "key" + std::to_string(k);
+            const std::string value =
+                k == 1234 ? std::string(9000, 'v') : "v<" + std::to_string(k * 31) + "&x";
+            profile.SetKey(section.c_str(), key.c_str(), value.c_str(), 0);
+            std::string iniLine = k == 0 ? (s == 0 ? "[" : "\r\n[") + section + "]\r\n" : "";
+            iniLines->push_back(iniLine + key + "=" + value + "\r\n");
+            std::string escaped;
+            for (char c : value) escaped += c == '<' ? "&lt;" : c == '&' ? "&amp;" : std::string(1, c);
+            std::string xmlLine = k == 0 ? "\t<section name=\"" + section + "\">\r\n" : "";
+            xmlLines->push_back(xmlLine + "\t\t<key name=\"" + key + "\" value=\"" + escaped +
+                                "\" xsflag=\"0\" sjflag=\"0\"/>\r\n");
+        }
+        xmlLines->push_back("\t</section>\r\n");
+    }
+    xmlLines->push_back("</profile>\r\n");
+}
+
+TEST(SaveBlocks, FilesAndWriteBufferMatchAWritePerLine) {
+    ScratchFolder folder;
+    for (CXmlProfile::ENCODING encoding : {CXmlProfile::ENCODING_ANSI, CXmlProfile::ENCODING_UNICODE}) {
+        SCOPED_TRACE(encoding);
+        CXmlProfile profile;
+        std::vector<std::string> iniLines, xmlLines;
+        Fill(profile, &iniLines, &xmlLines);
+        if (encoding == CXmlProfile::ENCODING_UNICODE) {
+            xmlLines[0] = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n";
+        }
+
+        LineProbe iniReference;
+        const std::string iniExpected =
+            WrittenLineByLine(iniReference, folder.File("ref.ini"), iniLines, encoding);
+        ASSERT_EQ(profile.SaveIni(folder.File("out.ini").c_str(), encoding), 1);
+        EXPECT_EQ(ReadFileBytes(folder.File("out.ini")), iniExpected);
+        EXPECT_EQ(profile.m_nWriteBufSize, iniReference.m_nWriteBufSize);
+
+        LineProbe xmlReference;
+        const std::string xmlExpected =
+            WrittenLineByLine(xmlReference, folder.File("ref.xml"), xmlLines, encoding);
+        CXmlProfile fresh;  // with no write buffer yet, like the reference
+        std::vector<std::string> unused1, unused2;
+        Fill(fresh, &unused1, &unused2);
+        ASSERT_EQ(fresh.Save(folder.File("out.xml").c_str(), encoding), 1);
+        EXPECT_EQ(ReadFileBytes(folder.File("out.xml")), xmlExpected);
+        EXPECT_EQ(fresh.m_nWriteBufSize, xmlReference.m_nWriteBufSize);
+    }
+}
+
+TEST(SaveBlocks, ZeroByteLateInALargeSaveKeepsTheFormerFile) {
+    ScratchFolder folder;
+    const std::string path = folder.File("keep.xml");
+    CXmlProfile profile;
+    for (int k = 0; k < 5000; ++k) {
+        profile.SetKey("S", ("key" + std::to_string(k)).c_str(), "some value", 0);
+    }
+    ASSERT_EQ(profile.Save(path.c_str(), CXmlProfile::ENCODING_ANSI), 1);
+    const std::string former = ReadFileBytes(path);
+    profile.FindKey("S", "key4999")->m_pData->m_strValue = std::string("a\0b", 3);
+    EXPECT_EQ(profile.Save(path.c_str(), CXmlProfile::ENCODING_ANSI), 0);
+    EXPECT_EQ(ReadFileBytes(path), former);
+}
+
+}  // namespace
