@@ -5,6 +5,7 @@
 // the peak heap it used beyond what it held at start.
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -120,38 +121,53 @@ const std::string& Document(int kind, int megabytes) {
     return text;
 }
 
-// Each parse benchmark first parses once untimed, so that both parsers are
-// measured on a heap that already holds the pages a tree needs: the first
-// touch of fresh pages is the kernel's cost, not the parser's, and would
-// otherwise fall only on the runs with few iterations.
+// Two views of each parser, measured alike for both. "Parse" times only the
+// parse into a fresh document, with a manual clock read just around it, so
+// that freeing the tree stays outside for both and no timer pause weighs on
+// the small documents. "ParseAndFree" times the whole life of the document,
+// as a caller pays it. Each benchmark first parses once untimed, so that
+// both are measured on a heap that already holds the pages a tree needs: the
+// first touch of fresh pages is the kernel's cost, not the parser's.
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+template <bool kTimesFree>
 void ParseVevore(benchmark::State& state) {
     const std::string& text = Document(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     CXmlParser().Parse(text.c_str());
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        double parsed = 0;
         {
             CXmlParser parser;
             parser.Parse(text.c_str());
             benchmark::DoNotOptimize(parser.m_Root.m_Children.First());
-            state.PauseTiming();  // freeing the tree is not parsing
+            parsed = SecondsSince(start);
         }
-        state.ResumeTiming();
+        state.SetIterationTime(kTimesFree ? SecondsSince(start) : parsed);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+template <bool kTimesFree>
 void ParsePugixml(benchmark::State& state) {
     const std::string& text = Document(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     pugi::xml_document().load_buffer(text.data(), text.size());
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        double parsed = 0;
         {
             pugi::xml_document document;
             if (!document.load_buffer(text.data(), text.size())) {
                 state.SkipWithError("pugixml rejected the document");
             }
             benchmark::DoNotOptimize(document.first_child());
-            state.PauseTiming();
+            parsed = SecondsSince(start);
         }
-        state.ResumeTiming();
+        state.SetIterationTime(kTimesFree ? SecondsSince(start) : parsed);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -230,8 +246,10 @@ const bool g_pugixmlCounted = [] {
 
 }  // namespace
 
-BENCHMARK(ParseVevore)->Apply(Sizes)->MinTime(0.5);
-BENCHMARK(ParsePugixml)->Apply(Sizes)->MinTime(0.5);
+BENCHMARK_TEMPLATE(ParseVevore, false)->Name("ParseVevore")->Apply(Sizes)->UseManualTime()->MinTime(0.5);
+BENCHMARK_TEMPLATE(ParsePugixml, false)->Name("ParsePugixml")->Apply(Sizes)->UseManualTime()->MinTime(0.5);
+BENCHMARK_TEMPLATE(ParseVevore, true)->Name("ParseAndFreeVevore")->Apply(Sizes)->UseManualTime()->MinTime(0.5);
+BENCHMARK_TEMPLATE(ParsePugixml, true)->Name("ParseAndFreePugixml")->Apply(Sizes)->UseManualTime()->MinTime(0.5);
 BENCHMARK(GenerateVevore)->Apply(Sizes)->MinTime(0.5);
 BENCHMARK(SavePugixml)->Apply(Sizes)->MinTime(0.5);
 BENCHMARK(PeakHeapOfParse)->Apply(Sizes)->Iterations(1);

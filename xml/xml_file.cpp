@@ -8,6 +8,7 @@
 #include "module/platform/platform.h"
 #include "vevore/xml_parser.h"
 #include "xml/xml_file_text.h"
+#include "xml/xml_scan.h"
 
 namespace platform = vevore::platform;
 
@@ -21,16 +22,29 @@ bool StartsWithByteOrderMark(std::string_view bytes) {
 }
 
 // The whole file, or false when it cannot be opened, is empty or cannot be
-// read. Bytes that a short read leaves out stay zero.
+// read. Bytes that a short read leaves out are zero, so the text still ends
+// where the bytes do. The buffer is grown a piece at a time, each piece
+// cleared just before the read fills it, rather than cleared whole first:
+// std::string cannot grow without initialising, and a piece is still in
+// the cache when the read overwrites it.
 bool ReadFileBytes(const char* fileName, std::string& bytes) {
+    constexpr std::uint32_t kPiece = 256 * 1024;
     const platform::FileHandle file = platform::OpenExisting(fileName);
     if (!platform::IsValid(file)) return false;
     std::uint32_t size = 0;
     bool ok = platform::FileSize(file, &size) && size != 0 && size != kInvalidFileSize;
     if (ok) {
-        bytes.assign(size, '\0');
-        std::uint32_t read = 0;
-        ok = platform::ReadBytes(file, bytes.data(), size, &read);
+        bytes.reserve(size);
+        std::uint32_t done = 0;
+        while (ok && done < size) {
+            const std::uint32_t piece = size - done < kPiece ? size - done : kPiece;
+            bytes.resize(done + piece);
+            std::uint32_t read = 0;
+            ok = platform::ReadBytes(file, bytes.data() + done, piece, &read);
+            done += read;
+            if (read < piece) break;  // the file is shorter than its size said
+        }
+        bytes.resize(size);
     }
     platform::CloseFile(file);
     return ok;
@@ -115,6 +129,7 @@ bool ReadFileText(const char* fileName, CXmlParser::ENCODING encoding, std::stri
 int CXmlParser::Load(const char* fileName, ENCODING encoding) {
     std::string text;
     if (!vevore::xml::ReadFileText(fileName, encoding, text) || text.empty()) return 0;
+    vevore::xml::BlankLineBreaksAndTabs(text);
     return ParseOwnedText(text);
 }
 

@@ -59,14 +59,14 @@ int CXmlParser::ValidateTag(const std::string& tag, std::string& content) {
 
 int CXmlParser::Parse(const char* text) {
     // Copied before the old tree goes: the text may be held by one of its elements.
-    std::string copied(text != nullptr ? text : "");
+    std::string copied = vevore::xml::CopyBlanked(text != nullptr ? text : "");
     return ParseOwnedText(copied);
 }
 
+// text has its line breaks and tabs made blanks already.
 int CXmlParser::ParseOwnedText(std::string& text) {
     DeleteContents();
     m_strSource.swap(text);
-    vevore::xml::BlankLineBreaksAndTabs(m_strSource);
     TreeBuilder builder(m_Root, m_pCurrent);
     vevore::xml::ScanDocument(m_strSource, builder);
     return 1;

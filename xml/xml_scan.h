@@ -7,8 +7,8 @@
 // trimmed text collected since the last tag, and at every ">" the tag
 // collected since its "<" is classified and applied. Both accumulators are
 // always ranges of the source (less the stray ">" bytes in a text), so the
-// scan jumps from one "<" or ">" to the next with memchr and cuts whole
-// ranges instead of visiting every byte.
+// scan jumps from one "<" or ">" to the next and cuts whole ranges instead
+// of visiting every byte.
 //
 // The scan owns the structure: which tag names the root, which element a
 // start tag attaches to, when an end tag goes up. A builder only carries it
@@ -17,7 +17,6 @@
 #define VEVORE_XML_XML_SCAN_H
 
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -30,6 +29,13 @@ enum TagClass { kSkipped = -1, kStartTag = 0, kEndTag = 1, kEmptyElementTag = 2 
 // Makes every line feed, carriage return and tab of text a blank, as the
 // reader requires before it scans.
 void BlankLineBreaksAndTabs(std::string& text);
+
+// The same for text[0, size).
+void BlankLineBreaksAndTabs(char* text, std::size_t size);
+
+// text with its line breaks and tabs made blanks, copied and blanked a
+// cache-sized piece at a time so that each byte is brought from memory once.
+std::string CopyBlanked(std::string_view text);
 
 // Classifies a whole tag text ("<" ... ">"), byte by byte: the rules of
 // CXmlParser::ValidateTag. content receives the tag without its delimiters.
@@ -45,13 +51,16 @@ TagClass ClassifySimpleTag(std::string_view body, std::string_view& content);
 std::string_view CollectedText(std::string_view source, std::size_t begin, std::size_t end,
                                bool hasStrayGreater, std::string& scratch);
 
-// Position of the next c at or after from, or size when there is none.
-inline std::size_t NextOf(std::string_view text, char c, std::size_t from) {
-    if (from >= text.size()) return text.size();
-    const void* found = std::memchr(text.data() + from, c, text.size() - from);
-    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
-                            : text.size();
-}
+// Position of the next "<" or ">" at or after from, or text.size() when
+// there is none. One pass finds either byte: the scan needs whichever comes
+// first, and two separate searches would each restart after every tag.
+std::size_t NextDelimiter(std::string_view text, std::size_t from);
+
+// The forms of NextDelimiter and BlankLineBreaksAndTabs that need no SSE2,
+// eight bytes at a time; the others use them where SSE2 is absent (as in a
+// 32-bit x86 build not told to use it) and for their last few bytes.
+std::size_t NextDelimiterByWords(std::string_view text, std::size_t from);
+void BlankLineBreaksAndTabsByWords(char* text, std::size_t size);
 
 // Builder contract (Builder is any class with these members):
 //   static constexpr bool kKeepsText;   false: the text calls are never made
@@ -70,8 +79,7 @@ template <class Builder>
 void ScanDocument(std::string_view source, Builder& builder) {
     std::string scratch;  // for the rare text or tag that is not one range
     std::string tagCopy;
-    std::size_t nextLess = NextOf(source, '<', 0);
-    std::size_t nextGreater = NextOf(source, '>', 0);
+    std::size_t at = NextDelimiter(source, 0);
     std::size_t textBegin = 0;
     bool textHasStrayGreater = false;
     bool inTag = false;
@@ -80,8 +88,7 @@ void ScanDocument(std::string_view source, Builder& builder) {
     bool rootNamed = false;
     std::size_t depth = 0;  // of the current element; the root is at 0
 
-    for (;;) {
-        const std::size_t at = nextLess < nextGreater ? nextLess : nextGreater;
+    for (;; at = NextDelimiter(source, at + 1)) {
         if (at >= source.size()) return;  // whatever the accumulators hold is dropped
         if (source[at] == '<') {
             if (inTag) {
@@ -97,7 +104,6 @@ void ScanDocument(std::string_view source, Builder& builder) {
                 tagHasInnerLess = false;
                 tagBegin = at;
             }
-            nextLess = NextOf(source, '<', at + 1);
             continue;
         }
         // A ">": it closes the tag, or outside a tag it is an empty tag of its
@@ -119,7 +125,6 @@ void ScanDocument(std::string_view source, Builder& builder) {
             textBegin = at + 1;
             textHasStrayGreater = false;
         }
-        nextGreater = NextOf(source, '>', at + 1);
 
         if (tagClass == kSkipped) continue;
         if (tagClass == kStartTag || tagClass == kEmptyElementTag) {
