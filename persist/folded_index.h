@@ -31,8 +31,10 @@ std::uint64_t FoldedHash(std::string_view name);
 inline void PrefetchAddress(const void* address) {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     asm volatile("prefetcht0 (%0)" : : "r"(address));
-#else
+#elif defined(__GNUC__)
     __builtin_prefetch(address);
+#else
+    (void)address;  // a hint only: nothing is lost without it
 #endif
 }
 
