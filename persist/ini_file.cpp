@@ -66,16 +66,21 @@ private:
 }  // namespace
 
 int CXmlProfile::LoadIni(const char* fileName, ENCODING encoding) {
+    // Copied first: the name may be this profile's own m_strFileName, or live
+    // in a key that the reset deletes.
+    const bool named = fileName != nullptr;
+    std::string name = named ? fileName : "";
+
     m_strFileName.clear();
     DeleteContents();
     m_nDupKeys = 0;
     m_nBadKeys = 0;
     m_bDupSection = 0;
     m_nEncoding = encoding;  // remembered for Close; the reading does not depend on it
-    m_strFileName = fileName != nullptr ? fileName : "";
+    m_strFileName = name;
 
     std::string bytes;
-    const bool read = fileName != nullptr && platform::ReadWholeFile(fileName, &bytes);
+    const bool read = named && platform::ReadWholeFile(name.c_str(), &bytes);
     m_bFileOpen = 1;
     if (!read || bytes.empty()) return 0;
     vevore::StoreIniText(*this, bytes);

@@ -4,6 +4,7 @@
 // index kept across calls could go stale. Every lookup walks its ring from
 // the first node and returns the first match in list order.
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "module/codepage.h"
@@ -84,8 +85,9 @@ KeyNode* CXmlProfile::SetKey(SectionNode* section, const char* key, const char* 
 
     if (found != nullptr && value == nullptr) {
         // Only the first key of the name guards the others: every key of that
-        // name goes, whatever its own flag.
-        const std::string_view name(key);
+        // name goes, whatever its own flag. The name is copied first: it may
+        // be the m_strName of a key deleted here.
+        const std::string name(key);
         while (found != nullptr) {
             KeyNode* next = found->m_pNext;
             delete found->m_pData;

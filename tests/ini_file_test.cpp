@@ -36,6 +36,22 @@ TEST_F(IniFile, LoadsSectionsAndKeysInFileOrder) {
     EXPECT_EQ(profile.m_nEncoding, CXmlProfile::ENCODING_ANSI);
 }
 
+// The name may be the profile's own m_strFileName (a reload), or a value of
+// a key that the reset deletes.
+TEST_F(IniFile, ReloadsByANameThatTheResetFrees) {
+    ASSERT_EQ(Load("[A]\r\nx=1\r\n"), 1);
+    ASSERT_GT(profile.m_strFileName.size(), 15u);  // beyond any small-string buffer
+    EXPECT_EQ(profile.LoadIni(profile.m_strFileName.c_str(), CXmlProfile::ENCODING_ANSI), 1);
+    EXPECT_EQ(profile.GetKey("A", "x", nullptr), "1");
+    EXPECT_EQ(profile.m_strFileName, dir.File("in.ini"));
+
+    profile.SetKey("Paths", "file", dir.File("in.ini").c_str(), 0);
+    const std::string& held = profile.FindKey("Paths", "file")->m_pData->m_strValue;
+    EXPECT_EQ(profile.LoadIni(held.c_str(), CXmlProfile::ENCODING_ANSI), 1);
+    EXPECT_EQ(profile.m_strFileName, dir.File("in.ini"));
+    EXPECT_EQ(profile.GetKey("A", "x", nullptr), "1");
+}
+
 TEST_F(IniFile, StoresEveryEntryAsSetKeyWould) {
     // A repeated key replaces (keeping the first name), a section named again
     // in any case merges into the first (keeping its name), an empty key is

@@ -391,6 +391,20 @@ TEST(SetKey, NullValueDeletesEveryKeyOfTheNameUnlessTheFirstIsReadOnly) {
     EXPECT_EQ(first.m_bModified, 0);
 }
 
+// Hosts walking the keys delete them by their own names; the name given may
+// be the very string that the deletion frees.
+TEST(SetKey, DeletingByTheKeysOwnNameIsSafe) {
+    CXmlProfile profile;
+    const char* longName = "a-key-name-longer-than-any-small-string-buffer";
+    profile.SetKey("S", longName, "1", 0);
+    profile.SetKey("S", "other", "2", 0);
+    SectionNode* section = profile.FindSection("S");
+    section->m_pData->m_Keys.AddTail(new CXmlProfileKey(longName, "3"));
+    KeyNode* first = section->m_pData->m_Keys.First();
+    EXPECT_EQ(profile.SetKey(section, first->m_pData->m_strName.c_str(), nullptr, 0), nullptr);
+    EXPECT_EQ(KeyNames(profile, "S"), std::vector<std::string>{"other"});
+}
+
 TEST(SetKey, NullValueForMissingKeyCreatesItEmpty) {
     CXmlProfile profile;
     KeyNode* node = profile.SetKey("S", "k", nullptr, 0);
