@@ -40,7 +40,7 @@ protected:
 
 TEST_F(XmlFile, SavesAnsiTextWithoutAMark) {
     for (auto encoding : {CXmlParser::ENCODING_ANSI, CXmlParser::ENCODING_AUTO,
-                          static_cast<CXmlParser::ENCODING>(7)}) {
+                          static_cast<CXmlParser::ENCODING>(3)}) {  // an undefined value
         const std::string path = folder.File("ansi.xml");
         EXPECT_EQ(profile.Save(path.c_str(), encoding), 1);
         EXPECT_EQ(ReadFileBytes(path), kProfileText) << encoding;
