@@ -15,6 +15,15 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVEVORE_WERROR=O
   -DVEVORE_BUILD_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
 
+# The test suite built with the address and undefined-behaviour sanitizers;
+# the main tree runs it.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
+  -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer -fsanitize=address,undefined" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DVEVORE_BUILD_BENCH=OFF -DVEVORE_BUILD_TOOLS=OFF -DVEVORE_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build build-sanitize -j "$jobs" --target vevore_tests vevore
+
 # --- Windows -------------------------------------------------------------------
 # The 32-bit vevore.dll and the test suite as a Windows program, cross-built
 # with mingw-w64; the main tree runs them under wine (tests/wine/tests.cmake).
@@ -26,7 +35,8 @@ cmake --build build-win32 -j "$jobs"
 
 # The main tree (g++): library, tests, benchmarks, tool, examples.
 cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER=g++ -DVEVORE_WERROR=ON \
-  -DVEVORE_FUZZ_BUILD_DIR="$root/build-fuzz" -DVEVORE_WIN32_BUILD_DIR="$root/build-win32" >/dev/null
+  -DVEVORE_FUZZ_BUILD_DIR="$root/build-fuzz" -DVEVORE_WIN32_BUILD_DIR="$root/build-win32" \
+  -DVEVORE_SANITIZE_BUILD_DIR="$root/build-sanitize" >/dev/null
 cmake --build build -j "$jobs"
 
 cd build
