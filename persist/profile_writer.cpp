@@ -146,19 +146,35 @@ private:
 // buffer, so that a block goes to the system without another copy.
 constexpr std::size_t kBlockBytes = 64 * 1024;
 
-// Grows the profile's write buffer as WriteString does for a text of
-// textLength bytes: to twice the length (at least kMinWriteCapacity), and
-// only when that exceeds the recorded capacity.
-void GrowWriteBuffer(CXmlProfile& profile, std::uint32_t textLength) {
+// The capacity WriteString records for a text of textLength bytes when the
+// buffer must grow: twice the length, at least kMinWriteCapacity, plus 2.
+std::uint32_t GrownCapacity(std::uint32_t textLength) {
     const std::uint32_t needed = 2 * textLength;
-    if (profile.m_pWriteBuf != nullptr && needed <= profile.m_nWriteBufSize) return;
+    return (needed <= kMinWriteCapacity ? kMinWriteCapacity : needed) + 2;
+}
+
+// True when WriteString must grow the buffer for a text of textLength bytes:
+// there is none yet, or twice the length exceeds the recorded capacity.
+bool MustGrow(bool hasBuffer, std::uint32_t capacity, std::uint32_t textLength) {
+    return !hasBuffer || 2 * textLength > capacity;
+}
+
+// Replaces the profile's write buffer by one of the recorded capacity.
+void ReplaceWriteBuffer(CXmlProfile& profile, std::uint32_t capacity) {
     delete[] profile.m_pWriteBuf;
     // Keep the recorded state consistent should the allocation throw.
     profile.m_pWriteBuf = nullptr;
     profile.m_nWriteBufSize = 0;
-    const std::uint32_t capacity = needed <= kMinWriteCapacity ? kMinWriteCapacity : needed;
-    profile.m_pWriteBuf = new unsigned char[capacity + 2 + kWriteBufSlack];
-    profile.m_nWriteBufSize = capacity + 2;
+    profile.m_pWriteBuf = new unsigned char[capacity + kWriteBufSlack];
+    profile.m_nWriteBufSize = capacity;
+}
+
+// Grows the profile's write buffer as WriteString does for a text of
+// textLength bytes.
+void GrowWriteBuffer(CXmlProfile& profile, std::uint32_t textLength) {
+    if (MustGrow(profile.m_pWriteBuf != nullptr, profile.m_nWriteBufSize, textLength)) {
+        ReplaceWriteBuffer(profile, GrownCapacity(textLength));
+    }
 }
 
 // Puts UTF-16 units into bytes, low byte first; returns the byte count.
@@ -184,7 +200,9 @@ LineWriter::LineWriter(CXmlProfile& profile, platform::FileHandle file,
     : profile_(profile),
       file_(file),
       unicode_(encoding == CXmlProfile::ENCODING_UNICODE),
-      bomPending_(unicode_) {
+      bomPending_(unicode_),
+      hasBuffer_(profile.m_pWriteBuf != nullptr),
+      capacity_(profile.m_nWriteBufSize) {
     batch_.reserve(kBlockBytes + kBlockBytes / 4);
 }
 
@@ -196,7 +214,15 @@ void LineWriter::EndLine() {
         lineStart_ = 0;
         return;
     }
-    if (length > longestLine_) longestLine_ = length;
+    // The buffer grows line by line as WriteString would grow it, so that
+    // it ends with the same recorded capacity; it is allocated once, at
+    // the end.
+    const auto textLength = static_cast<std::uint32_t>(length);
+    if (MustGrow(hasBuffer_, capacity_, textLength)) {
+        capacity_ = GrownCapacity(textLength);
+        hasBuffer_ = true;
+        grown_ = true;
+    }
     if (batch_.size() >= kBlockBytes) Flush();
     lineStart_ = batch_.size();
 }
@@ -225,7 +251,7 @@ void LineWriter::Flush() {
 bool LineWriter::Finish() {
     batch_.resize(lineStart_);  // a line begun but not ended is not written
     Flush();
-    if (longestLine_ != 0) GrowWriteBuffer(profile_, static_cast<std::uint32_t>(longestLine_));
+    if (grown_) ReplaceWriteBuffer(profile_, capacity_);
     return ok_;
 }
 

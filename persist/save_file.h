@@ -58,7 +58,7 @@ private:
 
 // Writes lines as one WriteString call per line would, with the same file
 // bytes and the same profile write buffer afterwards (grown by WriteString's
-// rule for the longest line), but in large blocks straight from one reused
+// rule, line by line), but in large blocks straight from one reused
 // buffer: the caller appends a line to Text() and calls EndLine.
 //
 // A line that WriteString would refuse (empty, or longer than it accepts)
@@ -87,7 +87,9 @@ private:
     bool ok_ = true;
     std::string batch_;
     std::size_t lineStart_ = 0;
-    std::size_t longestLine_ = 0;
+    bool hasBuffer_;             // the profile's buffer as WriteString would leave it
+    std::uint32_t capacity_;
+    bool grown_ = false;
     std::u16string units_;       // a block converted to UTF-16
     std::string unicodeBytes_;   // the same as little-endian bytes
 };

@@ -118,6 +118,18 @@ TEST_F(PlatformFiles, ReadsFilesAndReportsMissingOnes) {
     EXPECT_FALSE(platform::RemoveFile(path.c_str())) << "already gone";
 }
 
+// A named pipe without a writer would block a plain open for ever; it is
+// refused at once, like every other thing that is not a regular file.
+TEST_F(PlatformFiles, OpenRefusesPipesAndDevicesWithoutBlocking) {
+    const std::string pipe = Path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(platform::IsValid(platform::OpenExisting(pipe.c_str())));
+    std::string untouched = "kept";
+    EXPECT_FALSE(platform::ReadWholeFile(pipe.c_str(), &untouched));
+    EXPECT_EQ(untouched, "kept");
+    EXPECT_FALSE(platform::IsValid(platform::OpenExisting("/dev/zero")));
+}
+
 TEST_F(PlatformFiles, FileSizeRefusesFilesOf4GiBAndMore) {
     const std::string path = Path("sparse");
     Write(path, "");

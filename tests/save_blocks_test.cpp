@@ -92,6 +92,37 @@ TEST(SaveBlocks, FilesAndWriteBufferMatchAWritePerLine) {
     }
 }
 
+// The buffer grows line by line: a line of 3000 bytes records 6002, and a
+// following line of 3001 bytes (2 x 3001 = 6002) reuses it, so the save ends
+// at 6002, not at what the longest line alone would give.
+TEST(SaveBlocks, WriteBufferGrowsLineByLine) {
+    ScratchFolder folder;
+    const std::string sectionStart = "\t<section name=\"S\">\r\n";
+    auto keyLine = [](const std::string& name, const std::string& value) {
+        return "\t\t<key name=\"" + name + "\" value=\"" + value + "\" xsflag=\"0\" sjflag=\"0\"/>\r\n";
+    };
+    const std::size_t fixed = keyLine("a", "").size();
+    const std::string first(3000 - sectionStart.size() - fixed, 'v');
+    const std::string second(3001 - fixed, 'w');
+
+    CXmlProfile profile;
+    profile.SetKey("S", "a", first.c_str(), 0);
+    profile.SetKey("S", "b", second.c_str(), 0);
+    LineProbe reference;
+    const std::vector<std::string> lines = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", "<profile>\r\n",
+        sectionStart + keyLine("a", first), keyLine("b", second), "\t</section>\r\n",
+        "</profile>\r\n"};
+    ASSERT_EQ(lines[2].size(), 3000u);
+    ASSERT_EQ(lines[3].size(), 3001u);
+    const std::string expected =
+        WrittenLineByLine(reference, folder.File("ref.xml"), lines, CXmlProfile::ENCODING_ANSI);
+    ASSERT_EQ(profile.Save(folder.File("out.xml").c_str(), CXmlProfile::ENCODING_ANSI), 1);
+    EXPECT_EQ(ReadFileBytes(folder.File("out.xml")), expected);
+    EXPECT_EQ(reference.m_nWriteBufSize, 6002u);
+    EXPECT_EQ(profile.m_nWriteBufSize, 6002u);
+}
+
 TEST(SaveBlocks, ZeroByteLateInALargeSaveKeepsTheFormerFile) {
     ScratchFolder folder;
     const std::string path = folder.File("keep.xml");

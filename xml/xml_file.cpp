@@ -51,22 +51,21 @@ bool ReadFileBytes(const char* fileName, std::string& bytes) {
 }
 
 // UTF-16LE bytes up to the first zero code unit, converted to the ANSI code
-// page. A trailing odd byte cannot be a code unit and becomes "?"; lone
-// surrogates become "?" in the conversion.
+// page. A trailing odd byte is the low half of a unit whose high half is the
+// zero byte that ends the data, as when the bytes sit in a zero-filled
+// buffer; lone surrogates become "?" in the conversion.
 std::string Utf16BytesToAnsi(std::string_view bytes) {
     std::u16string units;
     units.reserve(bytes.size() / 2 + 1);
-    std::size_t pos = 0;
-    for (; pos + 1 < bytes.size(); pos += 2) {
-        const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[pos]) |
-                                                    (static_cast<unsigned char>(bytes[pos + 1]) << 8));
+    for (std::size_t pos = 0; pos < bytes.size(); pos += 2) {
+        const unsigned char low = static_cast<unsigned char>(bytes[pos]);
+        const unsigned char high =
+            pos + 1 < bytes.size() ? static_cast<unsigned char>(bytes[pos + 1]) : 0;
+        const char16_t unit = static_cast<char16_t>(low | (high << 8));
         if (unit == 0) break;
         units += unit;
     }
-    std::string text = platform::Utf16ToAnsi(units);
-    const bool oddByteLeft = pos + 1 == bytes.size() && bytes[pos] != '\0';
-    if (oddByteLeft) text += '?';
-    return text;
+    return platform::Utf16ToAnsi(units);
 }
 
 // Cuts bytes before their first zero byte.

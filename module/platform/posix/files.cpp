@@ -17,11 +17,15 @@ using posix::FromHandle;
 
 FileHandle OpenExisting(const char* path) {
     if (path == nullptr) return InvalidHandle();
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Opened without blocking, so that a named pipe with no writer cannot
+    // hang the caller; only regular files are files here (a folder, a pipe
+    // or a device is refused, as it cannot be opened as a file elsewhere).
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return InvalidHandle();
-    // A folder opens for reading here but not as a file elsewhere.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return InvalidHandle();
     }
