@@ -515,6 +515,13 @@ std::size_t CopyCounted(char* dest, std::string_view source, std::size_t count) 
     return length;
 }
 
+bool EndsInLoneLeadByte(std::string_view text) {
+    const CodePage& page = Current();
+    if (page.kind != Kind::kDoubleByte || text.empty()) return false;
+    const std::size_t last = text.size() - 1;
+    return (*page.leads)[Bytes(text)[last]] && IsBoundary(page, text, 0, last);
+}
+
 }  // namespace vevore
 
 extern "C" VEVORE_API int VevOre_SetCodePage(unsigned int codepage) {

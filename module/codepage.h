@@ -55,6 +55,11 @@ std::size_t FindChar(std::string_view text, char c, std::size_t from = 0);
 std::size_t FindSubstring(std::string_view text, std::string_view needle,
                           std::size_t from = 0);
 
+// True when text ends in a lead byte of a double-byte code page that stands
+// alone (no byte follows to pair with). Written out, such a byte would take
+// the next byte of the file as its trail, so the writers leave it out.
+bool EndsInLoneLeadByte(std::string_view text);
+
 // Copies at most count bytes of source into dest (a buffer of at least
 // count + 1 bytes), never cutting a character, and terminates it. Returns
 // the number of bytes copied.

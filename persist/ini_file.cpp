@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "module/codepage.h"
 #include "module/platform/platform.h"
 #include "persist/ini_store.h"
 #include "persist/save_file.h"
@@ -17,14 +18,17 @@ namespace platform = vevore::platform;
 
 namespace {
 
-// A name or value as a C string sees it: up to its first zero byte. The
-// line writer takes C strings, and a zero inside a line would drop the rest
-// of the line with its line end.
+// A name or value as it can be written: up to its first zero byte (the line
+// writer takes C strings, and a zero inside a line would drop the rest of
+// the line with its line end), less a lone lead byte at its end.
 std::string_view AsText(const std::string& text) {
     const void* zero = std::memchr(text.data(), '\0', text.size());
-    const std::size_t length =
+    std::size_t length =
         zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.data())
                         : text.size();
+    // A lone lead byte at the end (a double-byte code page) would take the
+    // "=" or the line break after it as its trail byte when read back.
+    if (vevore::EndsInLoneLeadByte(std::string_view(text.data(), length))) --length;
     return std::string_view(text.data(), length);
 }
 

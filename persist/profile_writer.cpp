@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "module/codepage.h"
 #include "module/platform/platform.h"
 #include "persist/save_file.h"
 #include "vevore/xml_profile.h"
@@ -46,10 +47,12 @@ constexpr std::array<unsigned char, 256> kSpecialBytes = MakeSpecialBytes();
 // Appends text escaped for a double-quoted attribute value: "&" as "&amp;",
 // "<" as "&lt;", ">" as "&gt;", "\"" as "&quot;"; every other byte as it is.
 // Runs without such characters are appended whole. False when the text holds
-// a zero byte, which would cut the line short in the file.
+// a zero byte, which would cut the line short in the file. A lone lead byte
+// at the end (a double-byte code page) is left out: it would take the
+// closing quote as its trail byte when the file is read.
 bool AppendEscaped(std::string& out, const std::string& text) {
     const char* run = text.data();
-    const char* const end = run + text.size();
+    const char* const end = run + text.size() - (vevore::EndsInLoneLeadByte(text) ? 1 : 0);
     for (const char* p = run; p != end; ++p) {
         const unsigned char kind = kSpecialBytes[static_cast<unsigned char>(*p)];
         if (kind == 0) continue;
