@@ -98,6 +98,21 @@ TEST_F(Win32Files, AbortAndFailedCommitKeepTheOldFile) {
     EXPECT_EQ(Names(), std::vector<std::string>{"keep.xml"});
 }
 
+// A folder or a read-only file is refused before anything is written, and
+// stays as it was.
+TEST_F(Win32Files, ReplaceRefusesFoldersAndReadOnlyFiles) {
+    ASSERT_TRUE(CreateDirectoryA(Path("sub").c_str(), nullptr));
+    EXPECT_FALSE(platform::IsValid(platform::OpenReplace(Path("sub").c_str())));
+    EXPECT_TRUE(RemoveDirectoryA(Path("sub").c_str()));
+
+    ASSERT_TRUE(Replace("locked.xml", "old"));
+    ASSERT_TRUE(SetFileAttributesA(Path("locked.xml").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(platform::IsValid(platform::OpenReplace(Path("locked.xml").c_str())));
+    EXPECT_EQ(Read("locked.xml"), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"locked.xml"}) << "no temporary file";
+    SetFileAttributesA(Path("locked.xml").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(Win32Files, MissingFilesAndFoldersFailCleanly) {
     EXPECT_FALSE(platform::IsValid(platform::OpenExisting(Path("none").c_str())));
     EXPECT_FALSE(platform::IsValid(platform::OpenExisting(nullptr)));

@@ -1,6 +1,7 @@
 // Crash-safe replacement of a file: the new content is written to a fresh
 // temporary file beside the target and moved over it in one step, so that a
 // reader (or a crash) sees either the old file or the complete new one.
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -49,7 +50,7 @@ bool FlushPending(PendingReplace& replace) {
 // full name with a suffix, so the folder is the same), trying a few names in
 // case one is taken.
 HANDLE CreateTemporary(const std::string& target, std::string* temporary) {
-    static unsigned int counter = 0;
+    static std::atomic<unsigned int> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temporary = target + ".~" + std::to_string(GetCurrentProcessId()) + "-" +
                      std::to_string(++counter) + ".tmp";
@@ -72,6 +73,13 @@ void Discard(PendingReplace* replace) {
 
 FileHandle OpenReplace(const char* path) {
     if (path == nullptr || *path == '\0') return InvalidHandle();
+    // A folder cannot be replaced by a file, and a read-only file is not the
+    // caller's to replace: refused before anything is written.
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+        return InvalidHandle();
+    }
     auto* replace = new PendingReplace;
     replace->target = path;
     replace->file = CreateTemporary(replace->target, &replace->temporary);
