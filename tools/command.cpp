@@ -12,8 +12,13 @@ std::optional<FileFormat> GlobalOptions::InputFormat() const {
     return ParseFormatName(input_format);
 }
 
-void WarnIfIncomplete(const std::string& file, CXmlProfile& profile) {
-    for (const std::string& line : DescribeSkipped(profile)) {
+LoadedInput LoadWithOptions(const std::string& file, const GlobalOptions& globals,
+                            IfMissing if_missing, CXmlProfile& profile) {
+    return LoadProfile(file, globals.InputFormat(), if_missing, globals.codepage, profile);
+}
+
+void WarnIfIncomplete(const std::string& file, CXmlProfile& profile, const LoadedInput& input) {
+    for (const std::string& line : DescribeIncomplete(profile, input)) {
         std::fprintf(stderr, "vevore: %s: warning: %s\n", file.c_str(), line.c_str());
     }
 }

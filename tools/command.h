@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "file_format.h"
+#include "profile_io.h"
 
 namespace vevore_tool {
 
@@ -41,7 +42,11 @@ Command AddCheckCommand(CLI::App& app);
 // Prints "vevore: FILE: warning: ..." on standard error for each thing the
 // last load skipped, so that a read from a partly read file is not taken
 // for the whole truth.
-void WarnIfIncomplete(const std::string& file, CXmlProfile& profile);
+void WarnIfIncomplete(const std::string& file, CXmlProfile& profile, const LoadedInput& input);
+
+// Loads the file as the global options say (form, code page).
+LoadedInput LoadWithOptions(const std::string& file, const GlobalOptions& globals,
+                            IfMissing if_missing, CXmlProfile& profile);
 
 // The section's node; throws ToolError (not found) when there is none.
 CXmlProfile::SectionNode* RequireSection(CXmlProfile& profile, const std::string& file,

@@ -30,7 +30,8 @@ void Warn(const std::string& file, const std::string& text) {
 // Names what the output form cannot carry, so that nothing goes unnoticed:
 // INI keeps no flags, and each form has entries it cannot read back as
 // written. Keys without a name or value are already reported by the load.
-void WarnAboutLosses(const std::string& in, CXmlProfile& profile, FileFormat format) {
+void WarnAboutLosses(const std::string& in, CXmlProfile& profile, FileFormat format,
+                     unsigned codepage) {
     bool flags_lost = false;
     ForEachSection(profile, [&](CXmlProfileSection& section) {
         if (section.m_bReadOnly) flags_lost = true;
@@ -39,7 +40,7 @@ void WarnAboutLosses(const std::string& in, CXmlProfile& profile, FileFormat for
             if (key.m_strName.empty() || key.m_strValue.empty() || section.m_strName.empty())
                 return;
             if (auto why =
-                    WhyNotStorable(format, section.m_strName, key.m_strName, key.m_strValue)) {
+                    WhyNotStorable(format, codepage, section.m_strName, key.m_strName, key.m_strValue)) {
                 Warn(in, QuoteKey(section.m_strName, key.m_strName) + ": " + *why);
             }
         });
@@ -51,10 +52,14 @@ void WarnAboutLosses(const std::string& in, CXmlProfile& profile, FileFormat for
 
 int RunConvert(const ConvertArguments& args, const GlobalOptions& globals) {
     FileFormat format = OutputFormat(args);
+    // Refused before anything is read, as set and del refuse theirs.
+    if (!IsStandardStream(args.out) && IsReadOnlyFile(args.out)) {
+        throw ToolError(kExitFileError, args.out, "read-only file");
+    }
     CXmlProfile profile;
-    LoadedInput input = LoadProfile(args.in, globals.InputFormat(), IfMissing::kFail, profile);
-    WarnIfIncomplete(args.in, profile);
-    WarnAboutLosses(args.in, profile, format);
+    LoadedInput input = LoadWithOptions(args.in, globals, IfMissing::kFail, profile);
+    WarnIfIncomplete(args.in, profile, input);
+    WarnAboutLosses(args.in, profile, format, globals.codepage);
     FileKind out;
     out.format = format;
     out.utf16 = args.encoding.empty() ? input.kind.utf16 : args.encoding == "utf16";
@@ -69,7 +74,8 @@ Command AddConvertCommand(CLI::App& app) {
     CLI::App* sub = app.add_subcommand(
         "convert",
         "Convert an INI file to an XML profile file or back. The output form follows OUT's "
-        "extension (.ini, .xml) or --to; the encoding stays that of IN unless --encoding says.");
+        "extension (.ini, .xml) or --to; the encoding stays that of IN unless --encoding says. A read-only OUT is refused "
+        "(exit 3).");
     sub->add_option("IN", args->in, "Input file (XML profile or INI; - reads standard input)")
         ->required();
     sub->add_option("OUT", args->out, "Output file (- writes standard output; needs --to)")

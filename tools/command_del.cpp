@@ -61,7 +61,7 @@ Command AddDelCommand(CLI::App& app) {
     args->key_given =
         sub->add_option("KEY", args->key, "Key name; without it the whole section goes");
     sub->add_flag("--force", args->edit.force,
-                  "Rewrite a file even when its load skipped something");
+                  "Rewrite a file even when its load skipped or dropped entries (see vevore check)");
     return {sub, [args](const GlobalOptions& globals) {
                 EditInPlace(args->edit, globals,
                             [&](CXmlProfile& profile, const FileKind&) { Delete(*args, profile); });

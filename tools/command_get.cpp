@@ -15,8 +15,8 @@ struct GetArguments {
 
 int RunGet(const GetArguments& args, const GlobalOptions& globals) {
     CXmlProfile profile;
-    LoadProfile(args.file, globals.InputFormat(), IfMissing::kFail, profile);
-    WarnIfIncomplete(args.file, profile);
+    LoadedInput input = LoadWithOptions(args.file, globals, IfMissing::kFail, profile);
+    WarnIfIncomplete(args.file, profile, input);
     CXmlProfile::SectionNode* section = RequireSection(profile, args.file, args.section);
     CXmlProfile::KeyNode* key = RequireKey(profile, section, args.file, args.key);
     WriteStandardOutput(key->m_pData->m_strValue + "\n");

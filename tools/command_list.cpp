@@ -35,8 +35,8 @@ int RunList(const ListArguments& args, const GlobalOptions& globals) {
         throw ToolError(kExitUsage, "", "--format lists the whole profile; leave out SECTION");
     }
     CXmlProfile profile;
-    LoadProfile(args.file, globals.InputFormat(), IfMissing::kFail, profile);
-    WarnIfIncomplete(args.file, profile);
+    LoadedInput input = LoadWithOptions(args.file, globals, IfMissing::kFail, profile);
+    WarnIfIncomplete(args.file, profile, input);
 
     if (args.format == "json") {
         WriteStandardOutput(ProfileToJson(profile, globals.codepage));

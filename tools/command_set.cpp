@@ -15,9 +15,10 @@ struct SetArguments {
     bool read_only = false;
 };
 
-void SetKey(const SetArguments& args, CXmlProfile& profile, const FileKind& kind) {
+void SetKey(const SetArguments& args, unsigned codepage, CXmlProfile& profile,
+            const FileKind& kind) {
     const std::string& file = args.edit.file;
-    if (auto why = WhyNotStorable(kind.format, args.section, args.key, args.value)) {
+    if (auto why = WhyNotStorable(kind.format, codepage, args.section, args.key, args.value)) {
         throw ToolError(kExitUsage, file, *why);
     }
     if (args.read_only && kind.format == FileFormat::kIni) {
@@ -50,8 +51,11 @@ Command AddSetCommand(CLI::App& app) {
         "set",
         "Write a key, creating the file, the section and the key as needed, in the file's own "
         "form and encoding (a new file: an XML profile, or INI when its name ends in .ini). "
-        "Refuses read-only sections and keys (exit 1). The whole file is rewritten: comments "
-        "and lines without \"=\" of an INI file are not kept.");
+        "An existing empty file counts as new. Refuses read-only sections and keys (exit 1), "
+        "and names or values the file could not give back as written, e.g. ending in a lone "
+        "lead byte of --codepage (exit 2). The whole file is rewritten: comments and lines "
+        "without \"=\" of an INI file are not kept, and a file whose load dropped entries "
+        "(see vevore check) is refused (exit 3) unless --force.");
     sub->add_option("FILE", args->edit.file,
                     "Profile file (- reads standard input and writes the result to standard "
                     "output)")
@@ -61,10 +65,10 @@ Command AddSetCommand(CLI::App& app) {
     sub->add_option("VALUE", args->value, "New value (after -- when it starts with -)")->required();
     sub->add_flag("--readonly", args->read_only, "Mark the key read-only (XML profiles only)");
     sub->add_flag("--force", args->edit.force,
-                  "Rewrite a file even when its load skipped something");
+                  "Rewrite a file even when its load skipped or dropped entries (see vevore check)");
     return {sub, [args](const GlobalOptions& globals) {
                 EditInPlace(args->edit, globals, [&](CXmlProfile& profile, const FileKind& kind) {
-                    SetKey(*args, profile, kind);
+                    SetKey(*args, globals.codepage, profile, kind);
                 });
                 return static_cast<int>(kExitDone);
             }};

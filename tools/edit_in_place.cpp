@@ -8,13 +8,8 @@ namespace {
 
 void RequireWholeLoad(const std::string& file, CXmlProfile& profile, const LoadedInput& input) {
     static const char kAdvice[] = "; not rewriting it (see vevore check; --force rewrites it)";
-    std::vector<std::string> skipped = DescribeSkipped(profile);
+    std::vector<std::string> skipped = DescribeIncomplete(profile, input);
     if (!skipped.empty()) throw ToolError(kExitFileError, file, skipped.front() + kAdvice);
-    if (input.kind.format == FileFormat::kIni && input.has_content &&
-        profile.GetNumSections() == 0) {
-        throw ToolError(kExitFileError, file,
-                        std::string("no key could be read from it") + kAdvice);
-    }
 }
 
 }  // namespace
@@ -26,7 +21,7 @@ void EditInPlace(const EditRequest& request, const GlobalOptions& globals,
     }
     CXmlProfile profile;
     LoadedInput input =
-        LoadProfile(request.file, globals.InputFormat(), request.if_missing, profile);
+        LoadWithOptions(request.file, globals, request.if_missing, profile);
     if (!request.force) RequireWholeLoad(request.file, profile, input);
     change(profile, input.kind);
     SaveProfile(profile, request.file, input.kind);

@@ -23,8 +23,9 @@ struct EditRequest {
 // Loads the file, lets change() alter the profile (it throws ToolError to
 // refuse) and saves it back safely. Refused before anything is read: a file
 // that may not be written. Refused after the load unless forced: a file
-// that was not read whole (a rewrite would drop what was skipped), and INI
-// text of which not one key could be read.
+// that was not read whole (a rewrite would drop what the load skipped or
+// dropped, see DescribeIncomplete), and INI text of which not one key could
+// be read.
 void EditInPlace(const EditRequest& request, const GlobalOptions& globals,
                  const std::function<void(CXmlProfile&, const FileKind&)>& change);
 

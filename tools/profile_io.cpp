@@ -1,6 +1,7 @@
 #include "profile_io.h"
 
 #include "file_access.h"
+#include "ini_entries.h"
 #include "profile_walk.h"
 #include "temp_file.h"
 #include "tool_error.h"
@@ -39,6 +40,18 @@ void LoadXml(const std::string& path, const std::string& shown, CXmlProfile& pro
     }
 }
 
+bool IsBlankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// True when the text starts, after UTF-16LE blanks, with "<" as UTF-16LE,
+// but has no FF FE mark: the library reads it as code page text.
+bool IsUtf16WithoutMark(const std::string& bytes) {
+    std::size_t i = 0;
+    while (i + 1 < bytes.size() && bytes[i + 1] == '\0' && IsBlankByte(bytes[i])) i += 2;
+    return i + 1 < bytes.size() && bytes[i] == '<' && bytes[i + 1] == '\0';
+}
+
 bool HasWritableKey(CXmlProfile& profile) {
     bool found = false;
     ForEachSection(profile, [&](CXmlProfileSection& section) {
@@ -66,18 +79,29 @@ void SaveToPath(CXmlProfile& profile, const std::string& path, const std::string
 }  // namespace
 
 LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> forced,
-                        IfMissing if_missing, CXmlProfile& profile) {
+                        IfMissing if_missing, unsigned codepage, CXmlProfile& profile) {
     LoadedInput input;
     std::string bytes;
-    if (ReadInput(name, &bytes) == ReadStatus::kMissing) {
-        if (if_missing == IfMissing::kFail) throw ToolError(kExitFileError, name, "no such file");
-        input.exists = false;
+    bool missing = ReadInput(name, &bytes) == ReadStatus::kMissing;
+    if (missing && if_missing == IfMissing::kFail) {
+        throw ToolError(kExitFileError, name, "no such file");
+    }
+    if (missing || bytes.empty()) {
+        // Nothing to keep: the file takes the form a new one would.
+        input.exists = !missing;
         input.kind.format = forced.value_or(FormatFromExtension(name).value_or(FileFormat::kXml));
         return input;
     }
     input.kind = DetectFileKind(bytes);
     if (forced) input.kind.format = *forced;
     input.has_content = HasContent(bytes);
+    if (input.kind.format == FileFormat::kXml && !input.kind.utf16 && IsUtf16WithoutMark(bytes)) {
+        throw ToolError(kExitFileError, name,
+                        "UTF-16 text without a byte order mark; add FF FE at its start to read it");
+    }
+    if (input.kind.format == FileFormat::kIni) {
+        input.ini_entry_lines = CountIniEntryLines(bytes, codepage);
+    }
 
     bool from_stdin = IsStandardStream(name);
     if (input.kind.format == FileFormat::kIni) {
@@ -127,6 +151,28 @@ std::vector<std::string> DescribeSkipped(CXmlProfile& profile) {
             "which a save leaves out");
     }
     return lines;
+}
+
+std::vector<std::string> DescribeIncomplete(CXmlProfile& profile, const LoadedInput& input) {
+    std::vector<std::string> lines = DescribeSkipped(profile);
+    if (input.kind.format != FileFormat::kIni) return lines;
+    std::size_t keys = CountKeys(profile);
+    if (keys < input.ini_entry_lines) {
+        lines.push_back(std::to_string(input.ini_entry_lines - keys) +
+                        " INI entries are not kept (before the first section, under an empty "
+                        "section name, or a repeated key)");
+    } else if (input.has_content && profile.GetNumSections() == 0) {
+        lines.push_back("no key could be read from it");
+    }
+    return lines;
+}
+
+std::size_t CountKeys(CXmlProfile& profile) {
+    std::size_t count = 0;
+    ForEachSection(profile, [&](CXmlProfileSection& section) {
+        ForEachKey(section, [&](CXmlProfileKey&) { ++count; });
+    });
+    return count;
 }
 
 }  // namespace vevore_tool

@@ -7,6 +7,7 @@
 
 #include <vevore/vevore.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,17 +21,20 @@ struct LoadedInput {
     FileKind kind;
     bool exists = true;        // false: the file was missing and that was allowed
     bool has_content = false;  // the input held something besides blanks and a mark
+    std::size_t ini_entry_lines = 0;  // INI only: the most keys a load could keep
 };
 
 enum class IfMissing { kFail, kStartEmpty };
 
 // Fills profile from the file name ("-": standard input). The form comes
-// from the content unless forced. Throws ToolError (file error) for a
-// missing file (unless kStartEmpty), an unreadable one, or XML that is not
-// a profile. A load that skipped something still returns; see
-// DescribeSkipped.
+// from the content unless forced; an empty file (no byte at all) is taken
+// like a missing one, its form following its extension. codepage is the one
+// the library was set to. Throws ToolError (file error) for a missing file
+// (unless kStartEmpty), an unreadable one, UTF-16 text without its mark, or
+// XML that is not a profile. A load that skipped something still returns;
+// see DescribeIncomplete.
 LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> forced,
-                        IfMissing if_missing, CXmlProfile& profile);
+                        IfMissing if_missing, unsigned codepage, CXmlProfile& profile);
 
 // Writes the whole profile to the file name ("-": standard output) in the
 // given form and encoding. The library replaces a file safely: on failure
@@ -40,6 +44,14 @@ void SaveProfile(CXmlProfile& profile, const std::string& name, FileKind kind);
 // One line for each thing the last load skipped, or that a save would leave
 // out; empty when the profile would be written back whole.
 std::vector<std::string> DescribeSkipped(CXmlProfile& profile);
+
+// DescribeSkipped, and for INI text what the load dropped without counting
+// it: entries no key came out of (before the first section, under an empty
+// section name, or a repeated key), or text of which no key could be read.
+std::vector<std::string> DescribeIncomplete(CXmlProfile& profile, const LoadedInput& input);
+
+// The keys of all sections.
+std::size_t CountKeys(CXmlProfile& profile);
 
 }  // namespace vevore_tool
 

@@ -13,12 +13,15 @@ namespace vevore_tool {
 
 // The reason the entry cannot be stored as given, or nothing when it can.
 // Both forms: every part non-empty (the writers leave out keys without a
-// name or value), no line break. XML: no tab either (the reader turns CR, LF
-// and tab into blanks). INI: no blank at either end of a part (lines, names
-// and values are trimmed), no "=" in the key, and a key that starts with
-// neither "[" nor ";" (it would read as a header or a comment).
-std::optional<std::string> WhyNotStorable(FileFormat format, const std::string& section,
-                                          const std::string& key, const std::string& value);
+// name or value), no line break, and no lone lead byte of the code page at
+// the end (it would pair with the byte written after it). XML: no tab either
+// (the reader turns CR, LF and tab into blanks). INI: no blank at either end
+// of a part (lines, names and values are trimmed), no "=" in the key, and a
+// key that starts with neither "[" nor ";" (it would read as a header or a
+// comment).
+std::optional<std::string> WhyNotStorable(FileFormat format, unsigned codepage,
+                                          const std::string& section, const std::string& key,
+                                          const std::string& value);
 
 }  // namespace vevore_tool
 

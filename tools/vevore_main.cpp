@@ -33,6 +33,26 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& globals) {
                    "950 or 1252");
 }
 
+// The first argument that is neither an option nor the value of a global
+// option: the command word as the user typed it; empty when there is none.
+std::string CommandWord(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--") return i + 1 < argc ? argv[i + 1] : "";
+        if (arg.empty() || arg[0] != '-') return arg;
+        bool takes_value = arg == "--format" || arg == "--input-format" || arg == "--codepage";
+        if (takes_value) ++i;
+    }
+    return "";
+}
+
+bool IsCommand(const std::vector<Command>& commands, const std::string& word) {
+    for (const Command& command : commands) {
+        if (command.first->check_name(word)) return true;
+    }
+    return false;
+}
+
 int PrintError(const ToolError& error) {
     if (error.subject().empty()) {
         std::fprintf(stderr, "vevore: %s\n", error.what());
@@ -73,6 +93,12 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error);  // --help
+        std::string word = CommandWord(argc, argv);
+        if (!word.empty() && !IsCommand(commands, word)) {
+            std::fprintf(stderr, "vevore: unknown command '%s'\n",
+                         word.c_str());
+            return vevore_tool::kExitUsage;
+        }
         std::fprintf(stderr, "vevore: %s (see vevore --help)\n", error.what());
         return vevore_tool::kExitUsage;
     }

@@ -18,6 +18,14 @@ same_file "new INI file" new.INI $'[Main]\r\nWidth=640\r\n'
 expect "set --format ini names the form of a new file" 0 "" "" -- --format ini set plain S k v
 same_file "new forced INI" plain $'[S]\r\nk=v\r\n'
 
+# An existing empty file takes the form a new one would: by its extension.
+: >empty.xml
+: >empty.ini
+expect "set on an empty .xml" 0 "" "" -- set empty.xml S k v
+same_file "empty .xml becomes a profile" empty.xml "$XML_HEAD"$'\t<section name="S">\r\n\t\t<key name="k" value="v" xsflag="0" sjflag="0"/>\r\n\t</section>\r\n</profile>\r\n'
+expect "set on an empty .ini" 0 "" "" -- set empty.ini S k v
+same_file "empty .ini stays INI" empty.ini $'[S]\r\nk=v\r\n'
+
 # --- set: existing files ------------------------------------------------------
 expect "replace a value" 0 "" "" -- set app.ini main width 1024
 expect "add a key and a section" 0 "" "" -- set app.ini Extra key 'a "b" & c'
@@ -69,6 +77,21 @@ refused "= in INI key" 2 'vevore: app.ini: the key name holds "=", which an INI 
 refused "; starts INI key" 2 'vevore: app.ini: the key name starts with ";", which an INI file reads as a header or a comment' app.ini set app.ini Main ';k' v
 refused "[ starts INI key" 2 'vevore: app.ini: the key name starts with "[", which an INI file reads as a header or a comment' app.ini set app.ini Main '[k' v
 refused "blank at INI value end" 2 "vevore: app.ini: the value starts or ends with a blank, which an INI file drops" app.ini set app.ini Main k 'v '
+# A lone lead byte at the end would take the next byte of the file as its
+# trail; a whole two-byte character, or the byte in UTF-8, is fine.
+LONE="ends in a lead byte without its trail byte"
+for case in "936|value|S|a|x\x83" "932|value|S|a|\x9f" "932|key name|S|k\xe0|v" "950|section name|\xfe|k|v" "949|value|S|a|\x83\x83\x83"; do
+    IFS='|' read -r codepage part section key value <<<"$case"
+    expect "lone lead byte in $codepage $part" 2 "" \
+        "vevore: app.xml: the $part $LONE (code page $codepage), which would take the next byte of the file" \
+        -- --codepage "$codepage" set app.xml "$(printf "$section")" "$(printf "$key")" "$(printf "$value")"
+    unchanged "lone lead byte in $codepage $part" app.xml app.xml.before
+done
+cp orig.ini lead.ini
+expect "whole character in 936" 0 "" "" -- --codepage 936 set lead.ini Main k $'x\x83\x83'
+expect "read back in 936" 0 $'x\x83\x83\n' "" -- --codepage 936 get lead.ini Main k
+expect "0xA0 is no lead byte in 932" 0 "" "" -- --codepage 932 set lead.ini Main k $'x\xa0'
+expect "UTF-8 has no lead byte that takes any byte" 0 "" "" -- set lead.ini Main k $'x\x83'
 expect "no file made by a refused set" 2 "" "*" -- set refused.xml Main k ""
 [[ ! -e refused.xml ]] || fail "refused set created a file"
 
@@ -80,11 +103,22 @@ cp dup.xml dup.xml.before; cp blank.ini blank.ini.before; cp notes.txt notes.txt
 refused "repeated section" 3 "vevore: dup.xml: a section name repeats; reading stopped there, after 1 section(s); not rewriting it (see vevore check; --force rewrites it)" dup.xml set dup.xml a z 1
 refused "key without value" 3 "vevore: blank.ini: holds keys without a name or value (or a section without a name), which a save leaves out; not rewriting it (see vevore check; --force rewrites it)" blank.ini del blank.ini s j
 refused "text that is no INI" 3 "vevore: notes.txt: no key could be read from it; not rewriting it (see vevore check; --force rewrites it)" notes.txt set notes.txt s k v
+# Entries the load drops are not rewritten away either.
+printf 'top=1\n[S]\nk=v\n[]\nhidden=2\n' >lost.ini
+printf '[S]\nk=1\nk=2\n' >twice.ini
+cp lost.ini lost.ini.before; cp twice.ini twice.ini.before
+NOT_KEPT="INI entries are not kept (before the first section, under an empty section name, or a repeated key); not rewriting it (see vevore check; --force rewrites it)"
+refused "entries outside sections, set" 3 "vevore: lost.ini: 2 $NOT_KEPT" lost.ini set lost.ini S k w
+refused "entries outside sections, del" 3 "vevore: lost.ini: 2 $NOT_KEPT" lost.ini del lost.ini S k
+refused "repeated key, set" 3 "vevore: twice.ini: 1 $NOT_KEPT" twice.ini set twice.ini S j 1
+expect "entries outside sections, forced" 0 "" "" -- set lost.ini S k w --force
+same_file "forced rewrite" lost.ini $'[S]\r\nk=w\r\n'
 expect "--force rewrites" 0 "" "" -- set dup.xml a z 1 --force
 expect "forced result" 0 $'x=1\nz=1\n' "" -- list dup.xml a
 
 cp app.xml ro.xml && chmod 444 ro.xml && cp ro.xml ro.xml.before
 refused "read-only file" 3 "vevore: ro.xml: read-only file" ro.xml set ro.xml Main Width 1
+refused "read-only file, convert" 3 "vevore: ro.xml: read-only file" ro.xml convert app.ini ro.xml
 refused "read-only file, del" 3 "vevore: ro.xml: read-only file" ro.xml del ro.xml Main Width
 expect "missing folder" 3 "" "vevore: no/such/new.xml: cannot write: no such folder" -- set no/such/new.xml S k v
 if [[ $(id -u) != 0 ]]; then

@@ -23,6 +23,7 @@ while IFS='|' read -r name args; do
 done <<'CASES'
 no command|
 unknown command|frobnicate app.ini
+unknown command after an option|--codepage 936 bogus app.ini
 missing arguments|get app.ini Main
 too many arguments|get app.ini Main Width extra
 unknown option|get app.ini Main Width --bogus
@@ -30,6 +31,7 @@ bad input format|--format json get app.ini Main Width
 unsupported code page|--codepage 7 get app.ini Main Width
 code page not a number|--codepage utf8 get app.ini Main Width
 CASES
+expect "unknown command message" 2 "" "vevore: unknown command 'bogus'" -- bogus app.ini
 expect "unsupported code page message" 2 "" "vevore: unsupported code page 7" -- --codepage 7 list app.ini
 
 # The code page decides character boundaries: in 936 a lead byte takes the
