@@ -131,14 +131,7 @@ TEST(ProfileFileSave, LeavesOutEmptyKeysAndSectionsWithoutWrittenKeys) {
 TEST(ProfileFileSave, WritesTheVocabularyAsItStands) {
     ScratchFolder folder;
     CXmlProfile profile;
-    profile.m_strTagProfile = "cfg";
-    profile.m_strTagSection = "grp";
-    profile.m_strTagKey = "item";
-    profile.m_strAttrName = "id";
-    profile.m_strAttrValue = "val";
-    profile.m_strAttrReadOnly = "lock";
-    profile.m_strAttrXsFlag = "x";
-    profile.m_strAttrSjFlag = "s";
+    SetVocabulary(profile, {"cfg", "grp", "item", "id", "val", "lock", "x", "s"});
     AddKey(profile, "g", "k", "v", 1, 3, 4);
 
     ASSERT_EQ(profile.Save(folder.File("p.xml").c_str(), CXmlProfile::ENCODING_ANSI), 1);
@@ -482,14 +475,7 @@ TEST(ProfileFileLoad, ReadsTheVocabularyAsItStands) {
                    "<cfg><grp id=\"g\" lock=\"1\"><item id=\"k\" val=\"v\" x=\"3\" s=\"4\"/>"
                    "<key name=\"n\" value=\"w\"/></grp><section name=\"s\"/></cfg>");
     CXmlProfile custom;
-    custom.m_strTagProfile = "cfg";
-    custom.m_strTagSection = "grp";
-    custom.m_strTagKey = "item";
-    custom.m_strAttrName = "id";
-    custom.m_strAttrValue = "val";
-    custom.m_strAttrReadOnly = "lock";
-    custom.m_strAttrXsFlag = "x";
-    custom.m_strAttrSjFlag = "s";
+    SetVocabulary(custom, {"cfg", "grp", "item", "id", "val", "lock", "x", "s"});
     ASSERT_EQ(custom.Load(path.c_str(), CXmlProfile::ENCODING_ANSI), 1);
     EXPECT_EQ(Describe(custom), "g(ro1){k=v xs3 sj4}");
 

@@ -4,6 +4,7 @@
 #define VEVORE_TESTS_PROFILE_FILE_TEST_UTIL_H
 
 #include <cstdint>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,6 +81,17 @@ inline CXmlProfileKey* AddKey(CXmlProfile& profile, const char* section, const c
 }
 
 using vevore_test::CodePageScope;
+
+// Sets the eight element and attribute names of the XML dialect, in the
+// order of the profile's fields: profile, section, key, name, value,
+// readonly, xsflag, sjflag.
+inline void SetVocabulary(CXmlProfile& profile, const std::array<const char*, 8>& names) {
+    std::string* fields[] = {&profile.m_strTagProfile, &profile.m_strTagSection,
+                             &profile.m_strTagKey,     &profile.m_strAttrName,
+                             &profile.m_strAttrValue,  &profile.m_strAttrReadOnly,
+                             &profile.m_strAttrXsFlag, &profile.m_strAttrSjFlag};
+    for (std::size_t i = 0; i < names.size(); ++i) *fields[i] = names[i];
+}
 
 }  // namespace profile_file_test
 

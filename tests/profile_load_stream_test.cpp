@@ -152,12 +152,7 @@ TEST(ProfileLoadStream, AgreesWithTheTreeWalkOnUtf16AndOddVocabulary) {
                              "<key name=\"y\" value=\"3\"/></s><section name=\"b\">" + kKey + "</p>";
     WriteFileBytes(path, profile_file_test::AsciiToUtf16File(text));
     auto configure = [](CXmlProfile& profile) {
-        profile.m_strTagProfile = "p";
-        profile.m_strTagSection = "s";
-        profile.m_strTagKey = "k";
-        profile.m_strAttrName = "n";
-        profile.m_strAttrValue = "v";
-        profile.m_strAttrReadOnly = "ro";
+        profile_file_test::SetVocabulary(profile, {"p", "s", "k", "n", "v", "ro", "xsflag", "sjflag"});
     };
     CXmlProfile streamed;
     configure(streamed);
