@@ -241,10 +241,9 @@ void LineWriter::Flush() {
             unicodeBytes_.resize(2 * units_.size());
             const std::size_t count =
                 StoreLittleEndian(units_, reinterpret_cast<unsigned char*>(&unicodeBytes_[0]));
-            ok_ = count != 0 &&
-                  platform::WriteBytes(file_, unicodeBytes_.data(), static_cast<std::uint32_t>(count));
+            ok_ = count != 0 && platform::WriteAllBytes(file_, unicodeBytes_.data(), count);
         } else {
-            ok_ = platform::WriteBytes(file_, batch_.data(), static_cast<std::uint32_t>(batch_.size()));
+            ok_ = platform::WriteAllBytes(file_, batch_.data(), batch_.size());
         }
     }
     batch_.clear();

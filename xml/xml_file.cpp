@@ -87,19 +87,6 @@ std::string AnsiToUtf16Bytes(std::string_view text) {
     return bytes;
 }
 
-// Writes all of bytes, in pieces that fit the 32-bit count of a write.
-bool WriteAll(platform::FileHandle file, std::string_view bytes) {
-    constexpr std::size_t kMaxPiece = 1u << 30;
-    while (!bytes.empty()) {
-        const std::size_t piece = bytes.size() < kMaxPiece ? bytes.size() : kMaxPiece;
-        if (!platform::WriteBytes(file, bytes.data(), static_cast<std::uint32_t>(piece))) {
-            return false;
-        }
-        bytes.remove_prefix(piece);
-    }
-    return true;
-}
-
 }  // namespace
 
 namespace vevore::xml {
@@ -140,7 +127,7 @@ int CXmlParser::Save(const char* fileName, ENCODING encoding) {
     // The old file is replaced only once the new one is whole.
     const platform::FileHandle file = platform::OpenReplace(fileName);
     if (!platform::IsValid(file)) return 0;
-    if (!WriteAll(file, bytes)) {
+    if (!platform::WriteAllBytes(file, bytes.data(), bytes.size())) {
         platform::AbortReplace(file);
         return 0;
     }

@@ -7,6 +7,7 @@
 #ifndef VEVORE_PLATFORM_PLATFORM_H
 #define VEVORE_PLATFORM_PLATFORM_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,27 +39,72 @@ bool ReadWholeFile(const char* path, std::string* bytes);
 
 // --- Writing ---------------------------------------------------------------
 
-// Starts replacing path crash-safely: the new content goes to a temporary
-// file in the same folder (the final target of a symbolic link, which need
-// not exist yet; the links stay), created exclusively with the permissions
-// of the file it replaces, or 0666 less the umask for a new file. Writes are
-// buffered. InvalidHandle() when the temporary file cannot be created, and
-// for a target that exists but is no regular file (a folder, a device): a
-// rename would destroy it rather than write into it.
+// Starts replacing path. The new content normally goes to a temporary file
+// in the same folder (the final target of a symbolic link, which need not
+// exist yet; the links stay), created exclusively, and is renamed over the
+// target at the commit, so that a crash leaves the old file or the new one.
+// The replacement keeps the old file's identity: its owner and group, its
+// mode and its extended attributes, POSIX ACLs included (a new file gets
+// 0666 less the umask).
+//
+// Where a replacement file cannot have that identity, the existing file is
+// written in place instead: when it has more than one hard link, when its
+// owner or group cannot be given to a new file (another user's file), when
+// its extended attributes cannot be copied, when the folder refuses a new
+// file (no write permission) and when it refuses the rename (a sticky
+// folder). The content is then held in memory until the commit, which
+// overwrites the file, cuts it to the new length and syncs it. That keeps
+// the file whole when a save fails before its commit, but it is not
+// crash-safe: a crash or a failed write during the commit leaves a damaged
+// file.
+//
+// Writes are buffered. InvalidHandle() when neither way can start; always
+// for a target that exists but is no regular file (a folder, a device: a
+// rename would destroy it rather than write into it), and for an existing
+// file the caller may not open for writing.
 FileHandle OpenReplace(const char* path);
 
 // Appends count bytes. Nonzero for success; after a failure every later write
 // and the commit fail too.
 bool WriteBytes(FileHandle file, const void* data, std::uint32_t count);
 
-// Flushes, syncs the data to disk (when durable), and renames the temporary
-// file over the target; true only when the new file is in place. On failure
-// the temporary file is removed and the target left as it was. Releases the
-// handle either way. When durable the folder is synced too after the rename;
-// a file system that cannot sync a folder does not fail the commit.
+// The most that WriteAllBytes hands to one WriteBytes call.
+constexpr std::uint32_t kMaxWritePiece = std::uint32_t{1} << 30;
+
+// A function that writes one piece, as WriteBytes does.
+using PieceWriter = bool (*)(FileHandle file, const void* data, std::uint32_t count);
+
+// Writes count bytes with as many calls of write as it takes, each of at most
+// maxPiece bytes; stops at the first failure and returns false.
+inline bool WriteInPieces(FileHandle file, const void* data, std::size_t count,
+                          std::uint32_t maxPiece, PieceWriter write) {
+    const char* bytes = static_cast<const char*>(data);
+    while (count > 0) {
+        const std::uint32_t piece = count < maxPiece ? static_cast<std::uint32_t>(count) : maxPiece;
+        if (!write(file, bytes, piece)) return false;
+        bytes += piece;
+        count -= piece;
+    }
+    return true;
+}
+
+// Appends count bytes of any size: no size is cut to the 32 bits of one
+// WriteBytes call.
+inline bool WriteAllBytes(FileHandle file, const void* data, std::size_t count) {
+    return WriteInPieces(file, data, count, kMaxWritePiece, &WriteBytes);
+}
+
+// Flushes and syncs the data to disk (when durable), then puts the new
+// content in place: renames the temporary file over the target or, for a
+// file written in place, overwrites it and cuts it to length. True only
+// when the new content is whole in the file. A failed write before that
+// step, or a failed rename, removes the temporary file and leaves the
+// target as it was. Releases the handle either way. When durable the folder is synced too after a rename; a file
+// system that cannot sync a folder does not fail the commit.
 bool CommitReplace(FileHandle file, bool durable = true);
 
-// Removes the temporary file and releases the handle; the target stays.
+// Removes the temporary file (or drops the held content) and releases the
+// handle; the target stays as it was.
 void AbortReplace(FileHandle file);
 
 // Closes a handle from OpenExisting. Given an OpenReplace handle, it aborts

@@ -1,6 +1,9 @@
-// The object behind a FileHandle on POSIX systems. Private to this folder.
+// The object behind a FileHandle on POSIX systems, and the routines the
+// files of this folder share. Private to this folder.
 #ifndef VEVORE_PLATFORM_POSIX_FILE_H
 #define VEVORE_PLATFORM_POSIX_FILE_H
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <memory>
@@ -10,18 +13,21 @@
 
 namespace vevore::platform::posix {
 
-// A file open for reading (OpenExisting), or the temporary file of a
-// replace in progress (OpenReplace).
+// A file open for reading (OpenExisting), or a replace in progress
+// (OpenReplace): either a temporary file that is renamed over the target, or
+// the target itself, written in place at the commit.
 struct File {
     int fd = -1;
 
-    // Only for a replace: where the content goes now and where it ends up.
+    // Only for a replace.
     bool replacing = false;
-    std::string tempPath;
+    bool inPlace = false;   // fd is the target; the content waits in held
+    std::string tempPath;   // empty when written in place
     std::string targetPath;
-    std::unique_ptr<char[]> buffer;  // pending bytes of WriteBytes
+    std::unique_ptr<char[]> buffer;  // pending bytes of WriteBytes (temporary file)
     std::size_t buffered = 0;
-    bool failed = false;  // sticky: a failed write fails everything after it
+    std::string held;       // everything written so far (in place)
+    bool failed = false;    // sticky: a failed write fails everything after it
 };
 
 inline File* FromHandle(FileHandle handle) {
@@ -32,6 +38,22 @@ inline FileHandle ToHandle(File* file) { return file; }
 
 // Writes all count bytes, retrying after interruptions and short writes.
 bool WriteAll(int fd, const char* data, std::size_t count);
+
+// Gives the freshly created file fd the identity of the file target that it
+// is to replace, described by info: owner and group, mode, and extended
+// attributes (POSIX ACLs are some), with any that fd inherited and target
+// lacks removed. False when some part cannot be given, for example the
+// owner of another user's file: then a replacement would change the file.
+bool GiveIdentity(int fd, const std::string& target, const struct stat& info);
+
+// Opens the existing regular file target for writing in place, without
+// cutting it; -1 when it cannot be opened so.
+int OpenInPlace(const std::string& target);
+
+// Overwrites the file fd from its start with size bytes, cuts it to that
+// length and, when durable, syncs it. Not crash-safe: a failure on the way
+// leaves a mix of old and new content.
+bool Overwrite(int fd, const char* data, std::size_t size, bool durable);
 
 }  // namespace vevore::platform::posix
 

@@ -1,6 +1,8 @@
 // Crash-safe replacing of a file: the new content is written to a temporary
 // file beside the target and renamed over it only once it is complete, so a
-// reader sees either the old file or the new one, never a part.
+// reader sees either the old file or the new one, never a part. A file that
+// a replacement would change in other ways (see OpenReplace) is written in
+// place instead.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "module/platform/platform.h"
@@ -84,9 +87,10 @@ std::string TempName(const std::string& target, unsigned attempt) {
            std::to_string(static_cast<unsigned long>(now.tv_nsec) ^ attempt) + ".tmp";
 }
 
-// Creates the temporary file. A new file gets 0666 less the umask (the
-// kernel applies it); a replacement gets the mode and, where allowed, the
-// owner of the file it replaces.
+// Creates the temporary file, -1 with errno set when it cannot. A new file
+// gets 0666 less the umask (the kernel applies it); a replacement gets the
+// identity of the file it replaces, and is refused (with EPERM) when it
+// cannot have it.
 int CreateTemp(const std::string& target, const struct stat& info, bool exists,
                std::string* tempPath) {
     const mode_t createMode = exists ? 0600 : 0666;
@@ -98,16 +102,11 @@ int CreateTemp(const std::string& target, const struct stat& info, bool exists,
             if (errno == EEXIST) continue;
             return -1;
         }
-        if (exists) {
-            if ((info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
-                ::fchown(fd, info.st_uid, info.st_gid) != 0) {
-                // Not ours to give away: the new file stays ours.
-            }
-            if (::fchmod(fd, info.st_mode & 07777) != 0) {
-                ::close(fd);
-                ::unlink(name.c_str());
-                return -1;
-            }
+        if (exists && !posix::GiveIdentity(fd, target, info)) {
+            ::close(fd);
+            ::unlink(name.c_str());
+            errno = EPERM;
+            return -1;
         }
         tempPath->swap(name);
         return fd;
@@ -115,6 +114,20 @@ int CreateTemp(const std::string& target, const struct stat& info, bool exists,
     errno = EEXIST;
     return -1;
 }
+
+// Whether a replacement file is known up front to change the file: another
+// name of the file would keep the old content, and without privilege the
+// owner of another user's file cannot be given away (nor, in a sticky
+// folder, may the file be renamed over).
+bool ReplacementWouldChange(const struct stat& info) {
+    const uid_t self = ::geteuid();
+    return info.st_nlink > 1 || (info.st_uid != self && self != 0);
+}
+
+// Whether a failure to create the temporary file means that the folder, not
+// the file system or the disk, refuses it: the case for writing in place.
+// (A full disk or a read-only file system would fail that as well.)
+bool FolderRefused(int error) { return error == EACCES || error == EPERM; }
 
 bool Flush(File* file) {
     if (file->buffered == 0) return true;
@@ -139,11 +152,57 @@ File* ReplaceFile(FileHandle handle) {
     return file != nullptr && file->replacing ? file : nullptr;
 }
 
-// Closes and removes the temporary file and frees the handle.
+// Closes the file, removes the temporary file (a target written in place
+// stays) and frees the handle.
 void Discard(File* file) {
     if (file->fd >= 0) ::close(file->fd);
-    ::unlink(file->tempPath.c_str());
+    if (!file->inPlace) ::unlink(file->tempPath.c_str());
     delete file;
+}
+
+File* NewReplace(int fd, std::string target) {
+    File* file = new File;
+    file->fd = fd;
+    file->replacing = true;
+    file->targetPath = std::move(target);
+    return file;
+}
+
+FileHandle StartInPlace(std::string target) {
+    const int fd = posix::OpenInPlace(target);
+    if (fd < 0) return InvalidHandle();
+    File* file = NewReplace(fd, std::move(target));
+    file->inPlace = true;
+    return posix::ToHandle(file);
+}
+
+FileHandle StartTemporary(std::string target, const struct stat& info, bool exists) {
+    std::string tempPath;
+    const int fd = CreateTemp(target, info, exists, &tempPath);
+    if (fd < 0) {
+        return exists && FolderRefused(errno) ? StartInPlace(std::move(target)) : InvalidHandle();
+    }
+    File* file = NewReplace(fd, std::move(target));
+    file->tempPath = std::move(tempPath);
+    file->buffer.reset(new char[kBufferSize]);
+    return posix::ToHandle(file);
+}
+
+bool CommitInPlace(File* file, bool durable) {
+    bool ok = !file->failed && posix::Overwrite(file->fd, file->held.data(), file->held.size(), durable);
+    ok = ::close(file->fd) == 0 && ok;
+    file->fd = -1;
+    delete file;
+    return ok;
+}
+
+bool HoldInPlace(File* file, const char* bytes, std::uint32_t count) {
+    try {
+        file->held.append(bytes, count);
+    } catch (const std::bad_alloc&) {
+        file->failed = true;
+    }
+    return !file->failed;
 }
 
 }  // namespace
@@ -173,16 +232,8 @@ FileHandle OpenReplace(const char* path) {
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
         return InvalidHandle();
     }
-    std::string tempPath;
-    const int fd = CreateTemp(target, info, exists, &tempPath);
-    if (fd < 0) return InvalidHandle();
-    File* file = new File;
-    file->fd = fd;
-    file->replacing = true;
-    file->tempPath = std::move(tempPath);
-    file->targetPath = std::move(target);
-    file->buffer.reset(new char[kBufferSize]);
-    return posix::ToHandle(file);
+    if (exists && ReplacementWouldChange(info)) return StartInPlace(std::move(target));
+    return StartTemporary(std::move(target), info, exists);
 }
 
 bool WriteBytes(FileHandle handle, const void* data, std::uint32_t count) {
@@ -194,6 +245,7 @@ bool WriteBytes(FileHandle handle, const void* data, std::uint32_t count) {
         return false;
     }
     const char* bytes = static_cast<const char*>(data);
+    if (file->inPlace) return HoldInPlace(file, bytes, count);
     if (file->buffered + count > kBufferSize && !Flush(file)) {
         file->failed = true;
         return false;
@@ -210,6 +262,7 @@ bool WriteBytes(FileHandle handle, const void* data, std::uint32_t count) {
 bool CommitReplace(FileHandle handle, bool durable) {
     File* file = ReplaceFile(handle);
     if (file == nullptr) return false;
+    if (file->inPlace) return CommitInPlace(file, durable);
     bool ok = !file->failed && Flush(file);
     if (ok && durable) ok = ::fsync(file->fd) == 0;
     // close reports write-back errors on some file systems.
