@@ -1,7 +1,9 @@
 #include "command.h"
 
 #include <cstdio>
+#include <set>
 
+#include "file_access.h"
 #include "profile_io.h"
 #include "tool_error.h"
 
@@ -17,10 +19,23 @@ LoadedInput LoadWithOptions(const std::string& file, const GlobalOptions& global
     return LoadProfile(file, globals.InputFormat(), if_missing, globals.codepage, profile);
 }
 
+std::unique_ptr<FileLock> LockForEdit(const std::string& file, const GlobalOptions& globals,
+                                      IfMissing if_missing) {
+    if (IsStandardStream(file)) return nullptr;
+    IfLockedFileMissing create = if_missing == IfMissing::kStartEmpty
+                                     ? IfLockedFileMissing::kCreate
+                                     : IfLockedFileMissing::kSkip;
+    return std::make_unique<FileLock>(file, globals.wait_seconds, create);
+}
+
+void Warn(const std::string& file, const std::string& text) {
+    static std::set<std::string> given;
+    if (!given.insert(file + '\n' + text).second) return;
+    std::fprintf(stderr, "vevore: %s: warning: %s\n", file.c_str(), text.c_str());
+}
+
 void WarnIfIncomplete(const std::string& file, CXmlProfile& profile, const LoadedInput& input) {
-    for (const std::string& line : DescribeIncomplete(profile, input)) {
-        std::fprintf(stderr, "vevore: %s: warning: %s\n", file.c_str(), line.c_str());
-    }
+    for (const std::string& line : DescribeReadGaps(profile, input)) Warn(file, line);
 }
 
 CXmlProfile::SectionNode* RequireSection(CXmlProfile& profile, const std::string& file,

@@ -8,11 +8,13 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "file_format.h"
+#include "file_lock.h"
 #include "profile_io.h"
 
 namespace vevore_tool {
@@ -21,6 +23,7 @@ namespace vevore_tool {
 struct GlobalOptions {
     std::string input_format;  // "ini", "xml" or empty: detect from the content
     unsigned codepage = 65001;
+    double wait_seconds = 10;  // how long an edit waits for another one's lock
 
     std::optional<FileFormat> InputFormat() const;
 };
@@ -39,14 +42,23 @@ Command AddDelCommand(CLI::App& app);
 Command AddConvertCommand(CLI::App& app);
 Command AddCheckCommand(CLI::App& app);
 
-// Prints "vevore: FILE: warning: ..." on standard error for each thing the
-// last load skipped, so that a read from a partly read file is not taken
-// for the whole truth.
+// Prints "vevore: FILE: warning: TEXT" on standard error, once per command
+// however often the same warning comes up.
+void Warn(const std::string& file, const std::string& text);
+
+// Warns about each thing the last load skipped (see DescribeReadGaps), so
+// that a read from a partly read file is not taken for the whole truth.
 void WarnIfIncomplete(const std::string& file, CXmlProfile& profile, const LoadedInput& input);
 
 // Loads the file as the global options say (form, code page).
 LoadedInput LoadWithOptions(const std::string& file, const GlobalOptions& globals,
                             IfMissing if_missing, CXmlProfile& profile);
+
+// Locks a file for a read-modify-write (see FileLock), waiting as long as
+// --wait says; a missing file is created empty and locked when the edit may
+// start from nothing (kStartEmpty). Nothing for standard input and output.
+std::unique_ptr<FileLock> LockForEdit(const std::string& file, const GlobalOptions& globals,
+                                      IfMissing if_missing);
 
 // The section's node; throws ToolError (not found) when there is none.
 CXmlProfile::SectionNode* RequireSection(CXmlProfile& profile, const std::string& file,

@@ -1,12 +1,15 @@
 // vevore convert IN OUT: an INI file to an XML profile file or back.
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "command.h"
 #include "file_access.h"
 #include "profile_io.h"
 #include "profile_walk.h"
 #include "storable.h"
+#include "terminal_text.h"
 #include "tool_error.h"
 
 namespace vevore_tool {
@@ -14,6 +17,7 @@ namespace {
 
 struct ConvertArguments {
     std::string in, out, to, encoding;
+    bool force = false;
 };
 
 FileFormat OutputFormat(const ConvertArguments& args) {
@@ -23,46 +27,106 @@ FileFormat OutputFormat(const ConvertArguments& args) {
                     "cannot tell the output form from the name; give --to ini or --to xml");
 }
 
-void Warn(const std::string& file, const std::string& text) {
-    std::fprintf(stderr, "vevore: %s: warning: %s\n", file.c_str(), text.c_str());
-}
+// What the output cannot hold of what `list` shows of the input: the first
+// such entry, named, and how many there are.
+struct Losses {
+    std::string first;
+    std::size_t count = 0;
+    // Keys the output cannot carry at all (by section and key name), left
+    // out under --force rather than written into something else.
+    std::vector<std::pair<std::string, std::string>> unwritable;
 
-// Names what the output form cannot carry, so that nothing goes unnoticed:
-// INI keeps no flags, and each form has entries it cannot read back as
-// written. Keys without a name or value are already reported by the load.
-void WarnAboutLosses(const std::string& in, CXmlProfile& profile, FileFormat format,
-                     unsigned codepage) {
-    bool flags_lost = false;
-    ForEachSection(profile, [&](CXmlProfileSection& section) {
-        if (section.m_bReadOnly) flags_lost = true;
-        ForEachKey(section, [&](CXmlProfileKey& key) {
-            if (key.m_bReadOnly || key.m_nXsFlag || key.m_nSjFlag) flags_lost = true;
-            if (key.m_strName.empty() || key.m_strValue.empty() || section.m_strName.empty())
-                return;
-            if (auto why =
-                    WhyNotStorable(format, codepage, section.m_strName, key.m_strName, key.m_strValue)) {
-                Warn(in, QuoteKey(section.m_strName, key.m_strName) + ": " + *why);
-            }
-        });
-    });
-    if (flags_lost && format == FileFormat::kIni) {
-        Warn(in, "an INI file keeps no read-only flags and no xsflag or sjflag numbers");
+    void Add(const std::string& what) {
+        if (count++ == 0) first = what;
+    }
+};
+
+// A key the output form cannot give back as it is: empty parts (the writers
+// leave such keys out), text the form reads back otherwise; for INI also the
+// flags it has no place for.
+void FindKeyLoss(const CXmlProfileSection& section, const CXmlProfileKey& key, FileFormat format,
+                 unsigned codepage, Losses& losses) {
+    std::string entry = QuoteKey(section.m_strName, key.m_strName);
+    if (auto why = WhyNotStorable(format, codepage, section.m_strName, key.m_strName,
+                                  key.m_strValue)) {
+        losses.Add(entry + ": " + *why);
+        losses.unwritable.emplace_back(section.m_strName, key.m_strName);
+    } else if (format == FileFormat::kIni && (key.m_bReadOnly || key.m_nXsFlag || key.m_nSjFlag)) {
+        losses.Add(entry + ": an INI file keeps no read-only flag and no xsflag or sjflag number");
     }
 }
 
+// UTF-16 output converts the code page text; what is no text of the code
+// page would come out as "?".
+bool ConvertsToUtf16(TextConverter& utf16, const std::string& text) {
+    return utf16.Exact(text).has_value();
+}
+
+Losses FindLosses(CXmlProfile& profile, const FileKind& out, unsigned codepage) {
+    Losses losses;
+    TextConverter utf16(IconvNameOf(codepage), "UTF-16LE");
+    ForEachSection(profile, [&](CXmlProfileSection& section) {
+        if (section.m_bReadOnly && out.format == FileFormat::kIni) {
+            losses.Add("section " + QuoteSection(section.m_strName) +
+                       ": an INI file keeps no read-only flag");
+        }
+        ForEachKey(section, [&](CXmlProfileKey& key) {
+            std::size_t key_before = losses.count;
+            FindKeyLoss(section, key, out.format, codepage, losses);
+            if (out.utf16 && losses.count == key_before &&
+                !(ConvertsToUtf16(utf16, section.m_strName) &&
+                  ConvertsToUtf16(utf16, key.m_strName) && ConvertsToUtf16(utf16, key.m_strValue))) {
+                losses.Add(QuoteKey(section.m_strName, key.m_strName) +
+                           ": holds bytes that are no text of code page " +
+                           std::to_string(codepage) + ", which UTF-16 cannot carry");
+            }
+        });
+    });
+    return losses;
+}
+
+// Removes the keys the output cannot carry; keys without a name the
+// writers leave out themselves.
+void LeaveOut(CXmlProfile& profile, const Losses& losses) {
+    for (const auto& [section, key] : losses.unwritable) {
+        if (key.empty()) continue;
+        if (CXmlProfile::SectionNode* node = profile.FindSection(section.c_str())) {
+            profile.SetKey(node, key.c_str(), nullptr, 0);
+        }
+    }
+}
+
+std::string DescribeLosses(const Losses& losses, FileFormat format) {
+    const char* form = format == FileFormat::kXml ? "an XML profile" : "an INI file";
+    return losses.first + "; " + std::to_string(losses.count) +
+           (losses.count == 1 ? " entry " : " entries ") + form + " cannot hold";
+}
+
 int RunConvert(const ConvertArguments& args, const GlobalOptions& globals) {
-    FileFormat format = OutputFormat(args);
+    FileKind out;
+    out.format = OutputFormat(args);
     // Refused before anything is read, as set and del refuse theirs.
     if (!IsStandardStream(args.out) && IsReadOnlyFile(args.out)) {
         throw ToolError(kExitFileError, args.out, "read-only file");
     }
+    // The output is replaced as a whole, but under its lock, so that an
+    // edit of it in progress is not undone by this replace, nor this one by
+    // the edit's.
+    std::unique_ptr<FileLock> lock = LockForEdit(args.out, globals, IfMissing::kStartEmpty);
     CXmlProfile profile;
     LoadedInput input = LoadWithOptions(args.in, globals, IfMissing::kFail, profile);
     WarnIfIncomplete(args.in, profile, input);
-    WarnAboutLosses(args.in, profile, format, globals.codepage);
-    FileKind out;
-    out.format = format;
     out.utf16 = args.encoding.empty() ? input.kind.utf16 : args.encoding == "utf16";
+    Losses losses = FindLosses(profile, out, globals.codepage);
+    if (losses.count > 0) {
+        std::string line = DescribeLosses(losses, out.format);
+        if (!args.force) {
+            throw ToolError(kExitNotFound, args.in,
+                            line + "; nothing written (--force converts the rest)");
+        }
+        Warn(args.in, line + "; converted without them");
+        LeaveOut(profile, losses);
+    }
     SaveProfile(profile, args.out, out);
     return kExitDone;
 }
@@ -74,8 +138,11 @@ Command AddConvertCommand(CLI::App& app) {
     CLI::App* sub = app.add_subcommand(
         "convert",
         "Convert an INI file to an XML profile file or back. The output form follows OUT's "
-        "extension (.ini, .xml) or --to; the encoding stays that of IN unless --encoding says. A read-only OUT is refused "
-        "(exit 3).");
+        "extension (.ini, .xml) or --to; the encoding stays that of IN unless --encoding says. "
+        "When OUT could not hold everything `vevore list` shows of IN (an empty value in an XML "
+        "profile; in INI a key its line cannot carry, read-only flags, xsflag or sjflag "
+        "numbers), nothing is written and the first such entry is named (exit 1), unless "
+        "--force. A read-only OUT is refused (exit 3).");
     sub->add_option("IN", args->in, "Input file (XML profile or INI; - reads standard input)")
         ->required();
     sub->add_option("OUT", args->out, "Output file (- writes standard output; needs --to)")
@@ -85,6 +152,8 @@ Command AddConvertCommand(CLI::App& app) {
     sub->add_option("--encoding", args->encoding,
                     "Output encoding: ansi (the code page) or utf16 (UTF-16LE with FF FE)")
         ->check(CLI::IsMember({"ansi", "utf16"}));
+    sub->add_flag("--force", args->force,
+                  "Convert even what OUT cannot hold all of, leaving that out (with a warning)");
     return {sub, [args](const GlobalOptions& globals) { return RunConvert(*args, globals); }};
 }
 

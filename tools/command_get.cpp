@@ -4,6 +4,7 @@
 #include "command.h"
 #include "file_access.h"
 #include "profile_io.h"
+#include "terminal_text.h"
 #include "tool_error.h"
 
 namespace vevore_tool {
@@ -19,7 +20,7 @@ int RunGet(const GetArguments& args, const GlobalOptions& globals) {
     WarnIfIncomplete(args.file, profile, input);
     CXmlProfile::SectionNode* section = RequireSection(profile, args.file, args.section);
     CXmlProfile::KeyNode* key = RequireKey(profile, section, args.file, args.key);
-    WriteStandardOutput(key->m_pData->m_strValue + "\n");
+    WriteStandardOutput(ToTerminal(key->m_pData->m_strValue, globals.codepage) + "\n");
     return kExitDone;
 }
 
@@ -28,7 +29,9 @@ int RunGet(const GetArguments& args, const GlobalOptions& globals) {
 Command AddGetCommand(CLI::App& app) {
     auto args = std::make_shared<GetArguments>();
     CLI::App* sub = app.add_subcommand(
-        "get", "Print the value of a key. Exit 1 when the section or the key is missing.");
+        "get", "Print the value of a key, in the terminal's character set (a byte of the file that is "
+               "no character of --codepage shows as U+FFFD). Exit 1 when the section or the key "
+               "is missing.");
     sub->add_option("FILE", args->file, "Profile file (XML profile or INI; - reads standard input)")
         ->required();
     sub->add_option("SECTION", args->section, "Section name (any letter case)")->required();

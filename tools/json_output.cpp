@@ -1,68 +1,12 @@
 #include "json_output.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdio>
 
 #include "profile_walk.h"
+#include "terminal_text.h"
 
 namespace vevore_tool {
 namespace {
-
-const char* IconvNameOf(unsigned codepage) {
-    switch (codepage) {
-        case 932:
-            return "CP932";
-        case 936:
-            return "CP936";
-        case 949:
-            return "CP949";
-        case 950:
-            return "CP950";
-        case 1252:
-            return "CP1252";
-        default:
-            return "UTF-8";
-    }
-}
-
-// Converts text of one code page to UTF-8, one iconv descriptor per output.
-class Utf8Converter {
-public:
-    explicit Utf8Converter(unsigned codepage) : cd_(iconv_open("UTF-8", IconvNameOf(codepage))) {}
-    ~Utf8Converter() {
-        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-    }
-    Utf8Converter(const Utf8Converter&) = delete;
-    Utf8Converter& operator=(const Utf8Converter&) = delete;
-
-    std::string Convert(const std::string& text) {
-        std::string out;
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) return text;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* in = const_cast<char*>(text.data());
-        std::size_t in_left = text.size();
-        while (in_left > 0) {
-            char buffer[256];
-            char* outp = buffer;
-            std::size_t out_left = sizeof buffer;
-            std::size_t result = iconv(cd_, &in, &in_left, &outp, &out_left);
-            out.append(buffer, static_cast<std::size_t>(outp - buffer));
-            if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-                // An invalid or cut-off sequence: replace one byte and go on.
-                out += "\xEF\xBF\xBD";
-                ++in;
-                --in_left;
-                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-            }
-        }
-        return out;
-    }
-
-private:
-    iconv_t cd_;
-};
 
 void AppendQuoted(std::string& json, const std::string& utf8) {
     json += '"';
@@ -97,30 +41,37 @@ void AppendQuoted(std::string& json, const std::string& utf8) {
     json += '"';
 }
 
+// The section's object after its opening "{\"name\": ".
+void AppendSection(std::string& json, CXmlProfileSection& section, TextConverter& utf8) {
+    AppendQuoted(json, utf8.Replacing(section.m_strName));
+    json += section.m_bReadOnly ? ", \"readonly\": true" : ", \"readonly\": false";
+    json += ", \"keys\": [";
+    bool first_key = true;
+    ForEachKey(section, [&](CXmlProfileKey& key) {
+        json += first_key ? "\n    {\"name\": " : ",\n    {\"name\": ";
+        first_key = false;
+        AppendQuoted(json, utf8.Replacing(key.m_strName));
+        json += ", \"value\": ";
+        AppendQuoted(json, utf8.Replacing(key.m_strValue));
+        json += key.m_bReadOnly ? ", \"readonly\": true" : ", \"readonly\": false";
+        json += ", \"xsflag\": " + std::to_string(key.m_nXsFlag);
+        json += ", \"sjflag\": " + std::to_string(key.m_nSjFlag) + "}";
+    });
+    json += first_key ? "]}" : "\n  ]}";
+}
+
 }  // namespace
 
-std::string ProfileToJson(CXmlProfile& profile, unsigned codepage) {
-    Utf8Converter utf8(codepage);
+std::string ProfileToJson(CXmlProfile& profile, unsigned codepage,
+                          const CXmlProfileSection* only) {
+    TextConverter utf8(IconvNameOf(codepage), "UTF-8");
     std::string json = "{\"sections\": [";
     bool first_section = true;
     ForEachSection(profile, [&](CXmlProfileSection& section) {
+        if (only != nullptr && &section != only) return;
         json += first_section ? "\n  {\"name\": " : ",\n  {\"name\": ";
         first_section = false;
-        AppendQuoted(json, utf8.Convert(section.m_strName));
-        json += section.m_bReadOnly ? ", \"readonly\": true" : ", \"readonly\": false";
-        json += ", \"keys\": [";
-        bool first_key = true;
-        ForEachKey(section, [&](CXmlProfileKey& key) {
-            json += first_key ? "\n    {\"name\": " : ",\n    {\"name\": ";
-            first_key = false;
-            AppendQuoted(json, utf8.Convert(key.m_strName));
-            json += ", \"value\": ";
-            AppendQuoted(json, utf8.Convert(key.m_strValue));
-            json += key.m_bReadOnly ? ", \"readonly\": true" : ", \"readonly\": false";
-            json += ", \"xsflag\": " + std::to_string(key.m_nXsFlag);
-            json += ", \"sjflag\": " + std::to_string(key.m_nSjFlag) + "}";
-        });
-        json += first_key ? "]}" : "\n  ]}";
+        AppendSection(json, section, utf8);
     });
     json += first_section ? "]}\n" : "\n]}\n";
     return json;

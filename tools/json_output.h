@@ -13,9 +13,11 @@ namespace vevore_tool {
 // names survive:
 //   {"sections": [{"name": "Main", "readonly": false, "keys": [
 //     {"name": "Width", "value": "800", "readonly": false, "xsflag": 0, "sjflag": 0}]}]}
-// Strings are converted from the given code page to UTF-8; a byte sequence
-// that is not a character of it becomes U+FFFD.
-std::string ProfileToJson(CXmlProfile& profile, unsigned codepage);
+// Strings are converted from the given code page to UTF-8, each byte that
+// starts no character of it becoming U+FFFD, so the output is valid UTF-8
+// whatever the file holds. With only, that section alone is listed.
+std::string ProfileToJson(CXmlProfile& profile, unsigned codepage,
+                          const CXmlProfileSection* only = nullptr);
 
 }  // namespace vevore_tool
 

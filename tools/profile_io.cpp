@@ -133,6 +133,16 @@ void SaveProfile(CXmlProfile& profile, const std::string& name, FileKind kind) {
 }
 
 std::vector<std::string> DescribeSkipped(CXmlProfile& profile) {
+    std::vector<std::string> lines = DescribeLoadSkipped(profile);
+    if (!profile.Validate()) {
+        lines.push_back(
+            "holds keys without a name or value (or a section without a name), "
+            "which a save leaves out");
+    }
+    return lines;
+}
+
+std::vector<std::string> DescribeLoadSkipped(CXmlProfile& profile) {
     std::vector<std::string> lines;
     if (profile.m_nDupKeys > 0) {
         lines.push_back(std::to_string(profile.m_nDupKeys) + " repeated key(s) skipped");
@@ -145,17 +155,23 @@ std::vector<std::string> DescribeSkipped(CXmlProfile& profile) {
         lines.push_back("a section name repeats; reading stopped there, after " +
                         std::to_string(profile.GetNumSections()) + " section(s)");
     }
-    if (!profile.Validate()) {
-        lines.push_back(
-            "holds keys without a name or value (or a section without a name), "
-            "which a save leaves out");
-    }
     return lines;
 }
 
 std::vector<std::string> DescribeIncomplete(CXmlProfile& profile, const LoadedInput& input) {
     std::vector<std::string> lines = DescribeSkipped(profile);
-    if (input.kind.format != FileFormat::kIni) return lines;
+    AddIniGaps(profile, input, lines);
+    return lines;
+}
+
+std::vector<std::string> DescribeReadGaps(CXmlProfile& profile, const LoadedInput& input) {
+    std::vector<std::string> lines = DescribeLoadSkipped(profile);
+    AddIniGaps(profile, input, lines);
+    return lines;
+}
+
+void AddIniGaps(CXmlProfile& profile, const LoadedInput& input, std::vector<std::string>& lines) {
+    if (input.kind.format != FileFormat::kIni) return;
     std::size_t keys = CountKeys(profile);
     if (keys < input.ini_entry_lines) {
         lines.push_back(std::to_string(input.ini_entry_lines - keys) +
@@ -164,7 +180,6 @@ std::vector<std::string> DescribeIncomplete(CXmlProfile& profile, const LoadedIn
     } else if (input.has_content && profile.GetNumSections() == 0) {
         lines.push_back("no key could be read from it");
     }
-    return lines;
 }
 
 std::size_t CountKeys(CXmlProfile& profile) {

@@ -5,10 +5,12 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "terminal_text.h"
 #include "tool_error.h"
 
 namespace {
@@ -18,8 +20,53 @@ using vevore_tool::GlobalOptions;
 using vevore_tool::ToolError;
 
 const char kFooter[] =
-    "Exit codes: 0 done, 1 not found or refused, 2 usage, 3 file error.\n"
+    "Names and values on the command line, and values printed, are in the locale's character "
+    "set (the C locale counts as UTF-8); they are converted to and from the file's --codepage, "
+    "and an argument it cannot hold is refused (exit 2).\n"
+    "Exit codes: 0 done, 1 not found or refused, 2 usage, 3 file error (cannot be read or "
+    "written, not a profile, locked by another process).\n"
     "Errors are one line on standard error: \"vevore: FILE: reason\".";
+
+// Every positional argument but the file names is text for the profile:
+// section and key names and values.
+bool IsTextArgument(const CLI::Option& option) {
+    if (!option.get_positional()) return false;
+    const std::string name = option.get_name();
+    return name != "FILE" && name != "IN" && name != "OUT";
+}
+
+std::string DescribeTextArgument(const CLI::Option& option) {
+    const std::string name = option.get_name();
+    if (name == "SECTION") return "section name";
+    if (name == "KEY") return "key name";
+    if (name == "VALUE") return "value";
+    return name;
+}
+
+// Puts the command's text arguments into the code page, once for every
+// command, so that commands see the bytes the profile holds. Throws
+// ToolError (usage) for an argument the code page cannot hold.
+void ConvertTextArguments(CLI::App& command, unsigned codepage) {
+    vevore_tool::TextConverter converter(vevore_tool::TerminalCharset(),
+                                         vevore_tool::IconvNameOf(codepage));
+    for (CLI::Option* option : command.get_options()) {
+        if (!IsTextArgument(*option) || option->count() == 0) continue;
+        std::vector<std::string> converted;
+        for (const std::string& given : option->results()) {
+            std::optional<std::string> text = converter.Exact(given);
+            if (!text) {
+                throw ToolError(vevore_tool::kExitUsage, "",
+                                "the " + DescribeTextArgument(*option) + " is no " +
+                                    vevore_tool::TerminalCharset() + " text that code page " +
+                                    std::to_string(codepage) + " can hold");
+            }
+            converted.push_back(std::move(*text));
+        }
+        option->clear();
+        for (std::string& text : converted) option->add_result(std::move(text));
+        option->run_callback();
+    }
+}
 
 void AddGlobalOptions(CLI::App& app, GlobalOptions& globals) {
     app.add_option("--input-format", globals.input_format,
@@ -31,6 +78,10 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& globals) {
     app.add_option("--codepage", globals.codepage,
                    "Code page of the profile text: 65001 (UTF-8, the default), 936, 932, 949, "
                    "950 or 1252");
+    app.add_option("--wait", globals.wait_seconds,
+                   "Seconds an edit waits for another process that edits the same file "
+                   "(default 10); then exit 3")
+        ->check(CLI::NonNegativeNumber);
 }
 
 // The first argument that is neither an option nor the value of a global
@@ -40,7 +91,8 @@ std::string CommandWord(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--") return i + 1 < argc ? argv[i + 1] : "";
         if (arg.empty() || arg[0] != '-') return arg;
-        bool takes_value = arg == "--format" || arg == "--input-format" || arg == "--codepage";
+        bool takes_value = arg == "--format" || arg == "--input-format" || arg == "--codepage" ||
+                           arg == "--wait";
         if (takes_value) ++i;
     }
     return "";
@@ -53,11 +105,13 @@ bool IsCommand(const std::vector<Command>& commands, const std::string& word) {
     return false;
 }
 
-int PrintError(const ToolError& error) {
+// The reason may quote names from the profile, in its code page.
+int PrintError(const ToolError& error, unsigned codepage) {
+    std::string reason = vevore_tool::ToTerminal(error.what(), codepage);
     if (error.subject().empty()) {
-        std::fprintf(stderr, "vevore: %s\n", error.what());
+        std::fprintf(stderr, "vevore: %s\n", reason.c_str());
     } else {
-        std::fprintf(stderr, "vevore: %s: %s\n", error.subject().c_str(), error.what());
+        std::fprintf(stderr, "vevore: %s: %s\n", error.subject().c_str(), reason.c_str());
     }
     return error.code();
 }
@@ -68,7 +122,9 @@ int Run(const std::vector<Command>& commands, const GlobalOptions& globals) {
                         "unsupported code page " + std::to_string(globals.codepage));
     }
     for (const Command& command : commands) {
-        if (command.first->parsed()) return command.second(globals);
+        if (!command.first->parsed()) continue;
+        ConvertTextArguments(*command.first, globals.codepage);
+        return command.second(globals);
     }
     throw ToolError(vevore_tool::kExitUsage, "", "no command given (see vevore --help)");
 }
@@ -79,6 +135,7 @@ int main(int argc, char** argv) {
     CLI::App app("Read, edit and convert vevore profiles: XML profile files and INI files.",
                  "vevore");
     app.footer(kFooter);
+    app.set_version_flag("--version", "vevore " VEVORE_VERSION);
     app.require_subcommand(1);
     GlobalOptions globals;
     AddGlobalOptions(app, globals);
@@ -106,7 +163,7 @@ int main(int argc, char** argv) {
     try {
         return Run(commands, globals);
     } catch (const ToolError& error) {
-        return PrintError(error);
+        return PrintError(error, globals.codepage);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "vevore: out of memory\n");
         return vevore_tool::kExitFileError;

@@ -15,16 +15,38 @@ same_file "--to xml" odd.ini "$XML_FROM_INI"
 expect "to standard output" 0 "$XML_FROM_INI" "" -- convert app.ini - --to xml
 expect "from standard input" 0 "$XML_FROM_INI" "" -- convert - - --to xml <app.ini
 
-# XML to INI says what INI cannot keep.
-expect "flags lost to INI" 0 "" \
-    "vevore: app.xml: warning: an INI file keeps no read-only flags and no xsflag or sjflag numbers" \
-    -- convert app.xml flags.ini
-same_file "XML to INI" flags.ini "$INI_FROM_XML"
-printf '<profile><section name="S"><key name="a=b" value="1"/><key name="c" value=" lead"/></section></profile>' >awkward.xml
-expect "entries INI would read otherwise" 0 "" \
-'vevore: awkward.xml: warning: key "a=b" in [S]: the key name holds "=", which an INI file cannot keep
-vevore: awkward.xml: warning: key "c" in [S]: the value starts or ends with a blank, which an INI file drops' \
-    -- convert awkward.xml awkward.ini
+# What the output cannot hold of what list shows is refused (exit 1, nothing
+# written), the first such entry named with the count; --force converts the
+# rest with that line as a warning.
+FORCED="; converted without them"
+REFUSED="; nothing written (--force converts the rest)"
+printf '[PHP]\nengine = On\nextension =\nerror_log =\n' >php.ini
+printf '<profile><section name="S"><key name="k=eq" value="1"/><key name="k" value="2"/><key name="c" value=" lead"/></section></profile>' >awkward.xml
+printf '[S]\ntab=a\tb\n' >tab.ini
+while IFS='|' read -r name in out first count; do
+    rm -f "$out"
+    expect "$name: refused" 1 "" "vevore: $in: $first; $count$REFUSED" -- convert "$in" "$out"
+    [[ ! -e $out ]] || fail "$name: $out written"
+    expect "$name: forced" 0 "" "vevore: $in: warning: $first; $count$FORCED" -- convert "$in" "$out" --force
+done <<'CASES'
+empty values to XML|php.ini|php.xml|key "extension" in [PHP]: the value is empty, and the file keeps no empty value|2 entries an XML profile cannot hold
+a key INI cannot carry|awkward.xml|awkward.ini|key "k=eq" in [S]: the key name holds "=", which an INI file cannot keep|2 entries an INI file cannot hold
+flags to INI|app.xml|flags.ini|section [Lock]: an INI file keeps no read-only flag|2 entries an INI file cannot hold
+a tab to XML|tab.ini|tab.xml|key "tab" in [S]: the value holds a tab, which an XML profile reads back as a blank|1 entry an XML profile cannot hold
+CASES
+same_file "forced XML to INI" flags.ini "$INI_FROM_XML"
+expect "key k keeps its value" 0 $'2\n' "" -- get awkward.ini S k
+expect "what php.xml kept" 0 $'engine=On\n' "" -- list php.xml PHP
+# A refused convert leaves an existing output as it was.
+cp out.xml keep.xml && cp keep.xml keep.xml.before
+expect "refused onto an existing file" 1 "" "*" -- convert php.ini keep.xml
+unchanged "refused onto an existing file" keep.xml keep.xml.before
+# UTF-16 output cannot carry bytes that are no text of the code page.
+printf '[S]\nk=caf\xe9\n' >latin.ini
+expect "no text of the code page, to UTF-16" 1 "" \
+    "vevore: latin.ini: key \"k\" in [S]: holds bytes that are no text of code page 65001, which UTF-16 cannot carry; 1 entry an XML profile cannot hold$REFUSED" \
+    -- convert latin.ini latin.xml --encoding utf16
+expect "the same in its code page" 0 "" "" -- --codepage 1252 convert latin.ini latin.xml --encoding utf16
 
 # Encoding: kept from the input unless --encoding says.
 expect "--encoding utf16" 0 "" "" -- convert app.ini wide.xml --encoding utf16

@@ -77,21 +77,20 @@ refused "= in INI key" 2 'vevore: app.ini: the key name holds "=", which an INI 
 refused "; starts INI key" 2 'vevore: app.ini: the key name starts with ";", which an INI file reads as a header or a comment' app.ini set app.ini Main ';k' v
 refused "[ starts INI key" 2 'vevore: app.ini: the key name starts with "[", which an INI file reads as a header or a comment' app.ini set app.ini Main '[k' v
 refused "blank at INI value end" 2 "vevore: app.ini: the value starts or ends with a blank, which an INI file drops" app.ini set app.ini Main k 'v '
-# A lone lead byte at the end would take the next byte of the file as its
-# trail; a whole two-byte character, or the byte in UTF-8, is fine.
-LONE="ends in a lead byte without its trail byte"
-for case in "936|value|S|a|x\x83" "932|value|S|a|\x9f" "932|key name|S|k\xe0|v" "950|section name|\xfe|k|v" "949|value|S|a|\x83\x83\x83"; do
+# Arguments are terminal text (UTF-8 here), stored in the code page: a lone
+# lead byte cannot be typed any more, and bytes that are no UTF-8, or a
+# character the code page lacks, are refused before the file is read.
+for case in "936|value|S|a|x\x83" "932|key name|S|k\xe0|v" "950|section name|\xfe|k|v" "1252|value|S|a|\xed\x95\x9c"; do
     IFS='|' read -r codepage part section key value <<<"$case"
-    expect "lone lead byte in $codepage $part" 2 "" \
-        "vevore: app.xml: the $part $LONE (code page $codepage), which would take the next byte of the file" \
+    expect "not typed in $codepage: $part" 2 "" \
+        "vevore: the $part is no UTF-8 text that code page $codepage can hold" \
         -- --codepage "$codepage" set app.xml "$(printf "$section")" "$(printf "$key")" "$(printf "$value")"
-    unchanged "lone lead byte in $codepage $part" app.xml app.xml.before
+    unchanged "not typed in $codepage: $part" app.xml app.xml.before
 done
 cp orig.ini lead.ini
-expect "whole character in 936" 0 "" "" -- --codepage 936 set lead.ini Main k $'x\x83\x83'
-expect "read back in 936" 0 $'x\x83\x83\n' "" -- --codepage 936 get lead.ini Main k
-expect "0xA0 is no lead byte in 932" 0 "" "" -- --codepage 932 set lead.ini Main k $'x\xa0'
-expect "UTF-8 has no lead byte that takes any byte" 0 "" "" -- set lead.ini Main k $'x\x83'
+expect "a character in 936" 0 "" "" -- --codepage 936 set lead.ini Main k 'x中'
+grep -q $'^k=x\xd6\xd0\r$' lead.ini || fail "936 bytes of the character not stored"
+expect "read back in 936" 0 $'x中\n' "" -- --codepage 936 get lead.ini Main k
 expect "no file made by a refused set" 2 "" "*" -- set refused.xml Main k ""
 [[ ! -e refused.xml ]] || fail "refused set created a file"
 

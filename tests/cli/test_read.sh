@@ -19,8 +19,8 @@ expect "list sections in file order" 0 $'Main\nLock\nKeys\n' "" -- list app.xml
 expect "list keys of a section" 0 $'Width=800\nTitle=A & B\n' "" -- list app.xml main
 expect "list INI keys" 0 $'Width=800\nTitle=A & B\n' "" -- list app.ini Main
 expect "list missing section" 1 "" "vevore: app.ini: no section [Nope]" -- list app.ini Nope
-expect "list --format with a section" 2 "" \
-    "vevore: --format lists the whole profile; leave out SECTION" -- list app.xml Main --format ini
+expect "list --format ini with a section" 2 "" \
+    "vevore: --format ini lists the whole profile; leave out SECTION" -- list app.xml Main --format ini
 expect "list --format other" 2 "" "*" -- list app.xml --format yaml
 
 expect "list --format ini" 0 $'[Main]\r\nWidth=800\r\nTitle=A & B\r\n\r\n[Paths]\r\nhome=/home/u\r\n' "" \
@@ -45,6 +45,16 @@ expect "list --format json keeps order, flags and quotes" 0 \
 ]}
 ' "" -- list app.xml --format json
 
+expect "list SECTION --format json" 0 \
+'{"sections": [
+  {"name": "Keys", "readonly": false, "keys": [
+    {"name": "fixed", "value": "1", "readonly": true, "xsflag": 2, "sjflag": -1},
+    {"name": "free", "value": "2", "readonly": false, "xsflag": 0, "sjflag": 0}
+  ]}
+]}
+' "" -- list app.xml keys --format json
+expect "list missing SECTION --format json" 1 "" "vevore: app.xml: no section [Nope]" -- list app.xml Nope --format json
+
 # JSON strings escape quotes, backslashes and control characters, and are
 # UTF-8 whatever the code page: 0xE9 in code page 1252 is U+00E9.
 printf '[S]\nq=say "hi" \\ \x01 there\n' >esc.ini
@@ -55,6 +65,21 @@ run --codepage 1252 list latin.ini --format json
 [[ $RC == 0 && $OUT == *'"value": "café"'* ]] || fail "json from code page 1252: [$OUT]"
 run list latin.ini --format json
 [[ $RC == 0 && $OUT == *$'"value": "caf\xef\xbf\xbd"'* ]] || fail "json of invalid UTF-8: [$OUT]"
+# Valid UTF-8 JSON for any bytes, in every code page: all 256 byte values
+# (but the line ends) in names and values, cut sequences at the ends too.
+python3 -c '
+import sys
+lines = [b"[S\x81]"]
+for b in range(1, 256):
+    if b not in b"\r\n=[":
+        lines.append(b"k%c=v%cx%c" % (b, b, b))
+sys.stdout.buffer.write(b"\n".join(lines) + b"\n")' >bytes.ini
+for codepage in 65001 932 936 949 950 1252; do
+    "$VEVORE" --codepage $codepage list bytes.ini --format json >bytes.json 2>/dev/null ||
+        fail "json of every byte in $codepage: exit $?"
+    python3 -c 'import json, sys; json.loads(open(sys.argv[1], "rb").read().decode("utf-8", "strict"))' bytes.json ||
+        fail "json of every byte in $codepage is not valid UTF-8 JSON"
+done
 touch empty.ini
 expect "json of an empty profile" 0 $'{"sections": []}\n' "" -- list empty.ini --format json
 

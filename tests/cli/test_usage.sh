@@ -31,15 +31,19 @@ bad input format|--format json get app.ini Main Width
 unsupported code page|--codepage 7 get app.ini Main Width
 code page not a number|--codepage utf8 get app.ini Main Width
 CASES
+expect "--version" 0 "vevore $(sed -n 's/^project(vevore VERSION \([0-9.]*\).*/\1/p' "$SOURCE_DIR/CMakeLists.txt")"$'\n' "" -- --version
 expect "unknown command message" 2 "" "vevore: unknown command 'bogus'" -- bogus app.ini
 expect "unsupported code page message" 2 "" "vevore: unsupported code page 7" -- --codepage 7 list app.ini
 
-# The code page decides character boundaries: in 936 a lead byte takes the
-# "=" after it as its trail, so the key runs on to the next "=".
-printf '[S]\nk\x83=v=w\n' >gbk.ini
-expect "UTF-8 splits at the first =" 0 $'v=w\n' "" -- get gbk.ini S $'k\x83'
-expect "936 keeps a lead byte with its trail" 0 $'w\n' "" -- --codepage 936 get gbk.ini S $'k\x83=v'
-expect "code page after the command" 0 $'w\n' "" -- get gbk.ini S $'k\x83=v' --codepage 936
+# The code page decides character boundaries: in 936 the "]" after a lead
+# byte is its trail, so the header reads as another name. Names are typed,
+# and printed, in the locale's character set (the C locale counts as UTF-8).
+printf '[S\x81]]\nk=v\n' >gbk.ini
+expect "936 keeps a lead byte with its trail" 0 $'S乚\n' "" -- --codepage 936 list gbk.ini
+expect "a byte that is no UTF-8 shows as U+FFFD" 0 $'S\xef\xbf\xbd]\n' "" -- list gbk.ini
+expect "a name typed in UTF-8, read in 936" 0 $'v\n' "" -- --codepage 936 get gbk.ini 'S乚' k
+expect "code page after the command" 0 $'v\n' "" -- get gbk.ini 'S乚' k --codepage 936
+LC_ALL=C expect "the C locale counts as UTF-8" 0 $'v\n' "" -- get gbk.ini 'S乚' k --codepage 936
 
 # The committed example XML is what the tool makes of the example INI file.
 examples=$SOURCE_DIR/examples
