@@ -63,7 +63,8 @@ TEST(WriteInPieces, SplitsEveryCountExactlyIntoPiecesWithinTheLimit) {
             sum += piece.count;
         }
         EXPECT_EQ(sum, count);
-        EXPECT_EQ(pieces.size(), (count + platform::kMaxWritePiece - 1) / platform::kMaxWritePiece)
+        const std::uint64_t limit = platform::kMaxWritePiece;
+        EXPECT_EQ(pieces.size(), (std::uint64_t{count} + limit - 1) / limit)
             << "as few pieces as the limit allows, for " << count;
     }
 }

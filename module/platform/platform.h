@@ -43,20 +43,22 @@ bool ReadWholeFile(const char* path, std::string* bytes);
 // in the same folder (the final target of a symbolic link, which need not
 // exist yet; the links stay), created exclusively, and is renamed over the
 // target at the commit, so that a crash leaves the old file or the new one.
-// The replacement keeps the old file's identity: its owner and group, its
-// mode and its extended attributes, POSIX ACLs included (a new file gets
-// 0666 less the umask).
+// The replacement keeps the old file's identity: on POSIX systems its owner
+// and group, its mode and its extended attributes, POSIX ACLs included (a
+// new file gets 0666 less the umask); on Windows its attributes and security
+// descriptor, through the system's replace service.
 //
 // Where a replacement file cannot have that identity, the existing file is
-// written in place instead: when it has more than one hard link, when its
-// owner or group cannot be given to a new file (another user's file), when
-// its extended attributes cannot be copied, when the folder refuses a new
-// file (no write permission) and when it refuses the rename (a sticky
-// folder). The content is then held in memory until the commit, which
-// overwrites the file, cuts it to the new length and syncs it. That keeps
-// the file whole when a save fails before its commit, but it is not
-// crash-safe: a crash or a failed write during the commit leaves a damaged
-// file.
+// written in place instead: when it has more than one hard link, when the
+// folder refuses a new file (no write permission), on POSIX systems when
+// its owner or group cannot be given to a new file (another user's file,
+// which in a sticky folder may not be renamed over either) or its extended
+// attributes cannot be copied, and on Windows when the replace service may
+// not rename it. The file then changes only at the commit (the content
+// waits in memory or in the temporary file), which overwrites it, cuts it
+// to the new length and syncs it. A save that fails before its commit keeps
+// the file whole, but the commit is not crash-safe: a crash or a failed
+// write during it leaves a damaged file.
 //
 // Writes are buffered. InvalidHandle() when neither way can start; always
 // for a target that exists but is no regular file (a folder, a device: a

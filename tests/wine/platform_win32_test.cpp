@@ -56,6 +56,17 @@ protected:
         return platform::CommitReplace(file);
     }
 
+    BY_HANDLE_FILE_INFORMATION InformationOf(const char* name) const {
+        BY_HANDLE_FILE_INFORMATION info{};
+        HANDLE file = CreateFileA(Path(name).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE) << name;
+        EXPECT_TRUE(GetFileInformationByHandle(file, &info)) << name;
+        CloseHandle(file);
+        return info;
+    }
+
     std::string Read(const char* name) const {
         std::string bytes;
         return platform::ReadWholeFile(Path(name).c_str(), &bytes) ? bytes : "<unreadable>";
@@ -111,6 +122,42 @@ TEST_F(Win32Files, ReplaceRefusesFoldersAndReadOnlyFiles) {
     EXPECT_EQ(Read("locked.xml"), "old");
     EXPECT_EQ(Names(), std::vector<std::string>{"locked.xml"}) << "no temporary file";
     SetFileAttributesA(Path("locked.xml").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Another name of the file must see the new content, which a replacement
+// would give to this name alone: such a file is written in place.
+TEST_F(Win32Files, HardLinksShareTheNewContent) {
+    ASSERT_TRUE(Replace("a.xml", "old content, longer than the new"));
+    ASSERT_TRUE(CreateHardLinkA(Path("hard.xml").c_str(), Path("a.xml").c_str(), nullptr));
+    ASSERT_TRUE(Replace("a.xml", "new"));
+    EXPECT_EQ(Read("a.xml"), "new");
+    EXPECT_EQ(Read("hard.xml"), "new");
+    const BY_HANDLE_FILE_INFORMATION a = InformationOf("a.xml");
+    const BY_HANDLE_FILE_INFORMATION hard = InformationOf("hard.xml");
+    EXPECT_EQ(a.nNumberOfLinks, 2u);
+    EXPECT_EQ(a.nFileIndexLow, hard.nFileIndexLow);
+    EXPECT_EQ(a.nFileIndexHigh, hard.nFileIndexHigh);
+    EXPECT_EQ(Names().size(), 2u) << "no temporary file";
+
+    // Until the commit the file keeps its old content.
+    platform::FileHandle file = platform::OpenReplace(Path("a.xml").c_str());
+    ASSERT_TRUE(platform::IsValid(file));
+    ASSERT_TRUE(platform::WriteBytes(file, "newer", 5));
+    EXPECT_EQ(Read("hard.xml"), "new");
+    platform::AbortReplace(file);
+    EXPECT_EQ(Read("hard.xml"), "new");
+}
+
+TEST_F(Win32Files, ReplaceKeepsTheFileAttributes) {
+    ASSERT_TRUE(Replace("a.xml", "old"));
+    const DWORD shown = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+    ASSERT_TRUE(SetFileAttributesA(Path("a.xml").c_str(), shown));
+    ASSERT_TRUE(Replace("a.xml", "new"));
+    EXPECT_EQ(Read("a.xml"), "new");
+    const DWORD attributes = GetFileAttributesA(Path("a.xml").c_str());
+    EXPECT_EQ(attributes & (shown | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY), shown);
+    EXPECT_EQ(Names(), std::vector<std::string>{"a.xml"});
+    SetFileAttributesA(Path("a.xml").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(Win32Files, MissingFilesAndFoldersFailCleanly) {
