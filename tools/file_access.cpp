@@ -25,13 +25,23 @@ std::string ReasonForErrno(int error) {
     }
 }
 
-// Reads everything from an open stream; false (with errno) on a read error.
-bool ReadAll(std::FILE* stream, std::string* bytes) {
+// Reads everything from an open stream, but no more than kMaxInputBytes;
+// false (with errno) on a read error, *too_large when there was more.
+bool ReadAll(std::FILE* stream, std::string* bytes, bool* too_large) {
     char chunk[65536];
     std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) bytes->append(chunk, got);
+    *too_large = false;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+        if (bytes->size() + got > kMaxInputBytes) {
+            *too_large = true;
+            return true;
+        }
+        bytes->append(chunk, got);
+    }
     return std::ferror(stream) == 0;
 }
+
+std::string TooLarge() { return "larger than 2 GiB; not reading it"; }
 
 std::string FolderOf(const std::string& path) {
     std::string::size_type slash = path.find_last_of('/');
@@ -44,22 +54,43 @@ std::string FolderOf(const std::string& path) {
 
 ReadStatus ReadInput(const std::string& name, std::string* bytes) {
     bytes->clear();
+    bool too_large = false;
     if (IsStandardStream(name)) {
-        if (!ReadAll(stdin, bytes)) {
+        if (!ReadAll(stdin, bytes, &too_large)) {
             throw ToolError(kExitFileError, "-", ReasonForErrno(errno));
         }
+        if (too_large) throw ToolError(kExitFileError, "-", TooLarge());
         return ReadStatus::kRead;
+    }
+    // Told before opening: opening a device can already act on it.
+    struct stat info;
+    if (::stat(name.c_str(), &info) != 0) {
+        if (errno == ENOENT) return ReadStatus::kMissing;
+        throw ToolError(kExitFileError, name, ReasonForErrno(errno));
+    }
+    if (S_ISDIR(info.st_mode)) throw ToolError(kExitFileError, name, ReasonForErrno(EISDIR));
+    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+        throw ToolError(kExitFileError, name, "not a regular file or a pipe");
+    }
+    if (S_ISREG(info.st_mode) && static_cast<unsigned long long>(info.st_size) > kMaxInputBytes) {
+        throw ToolError(kExitFileError, name, TooLarge());
     }
     std::FILE* file = std::fopen(name.c_str(), "rb");
     if (file == nullptr) {
         if (errno == ENOENT) return ReadStatus::kMissing;
         throw ToolError(kExitFileError, name, ReasonForErrno(errno));
     }
-    bool ok = ReadAll(file, bytes);
+    bool ok = ReadAll(file, bytes, &too_large);
     int error = errno;
     std::fclose(file);
     if (!ok) throw ToolError(kExitFileError, name, ReasonForErrno(error));
+    if (too_large) throw ToolError(kExitFileError, name, TooLarge());
     return ReadStatus::kRead;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool IsReadOnlyFile(const std::string& path) {

@@ -15,10 +15,19 @@ inline bool IsStandardStream(const std::string& name) { return name == "-"; }
 // What reading a file gave.
 enum class ReadStatus { kRead, kMissing };
 
-// Reads the whole file, or standard input for "-", into bytes. Returns
-// kMissing only for a file that does not exist; throws ToolError (file error)
-// for one that exists but cannot be read.
+// The most an input may hold: 2 GiB.
+constexpr unsigned long long kMaxInputBytes = 1ull << 31;
+
+// Reads the whole file, or standard input for "-", into bytes: a regular
+// file or a pipe (also a named one, and /dev/fd/N of a process
+// substitution); standard input whatever it is. Returns kMissing only for a
+// file that does not exist; throws ToolError (file error) for one that
+// exists but cannot be read, a folder, a device, and an input larger than
+// kMaxInputBytes.
 ReadStatus ReadInput(const std::string& name, std::string* bytes);
+
+// True when path leads to a regular file, which can be read more than once.
+bool IsRegularFile(const std::string& path);
 
 // True when the file exists and may not be written: no write permission for
 // anyone, or none for this process. Checked before a file is replaced, since

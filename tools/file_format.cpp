@@ -65,6 +65,10 @@ std::optional<FileFormat> FormatFromExtension(const std::string& path) {
     return ParseFormatName(path.substr(dot + 1));
 }
 
+FileFormat FormatOfNewFile(const std::string& path) {
+    return FormatFromExtension(path) == FileFormat::kXml ? FileFormat::kXml : FileFormat::kIni;
+}
+
 const char* DescribeFormat(FileFormat format) {
     return format == FileFormat::kXml ? "XML profile" : "INI";
 }

@@ -28,6 +28,10 @@ std::optional<FileFormat> ParseFormatName(const std::string& name);
 // letter case); nothing for other names.
 std::optional<FileFormat> FormatFromExtension(const std::string& path);
 
+// The form a new (or empty) file takes: an XML profile for a ".xml" name
+// (any letter case), INI text for every other name.
+FileFormat FormatOfNewFile(const std::string& path);
+
 // "INI" or "XML profile", for messages.
 const char* DescribeFormat(FileFormat format);
 

@@ -71,7 +71,12 @@ FileLock::FileLock(const std::string& path, double wait_seconds, IfLockedFileMis
     Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(wait);
     for (;;) {
         created_ = false;
-        // O_NONBLOCK: opening a FIFO must not wait for a writer.
+        // A folder, a device or a pipe is never replaced, so it needs no
+        // lock; and a device is not even opened, since that can act on it.
+        struct stat named;
+        if (::stat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) return;
+        // O_NONBLOCK: should the name become a FIFO, opening it must not
+        // wait for a writer.
         fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd_ < 0 && errno == ENOENT && if_missing == IfLockedFileMissing::kCreate) {
             fd_ = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -83,7 +88,6 @@ FileLock::FileLock(const std::string& path, double wait_seconds, IfLockedFileMis
         if (fd_ < 0) return;
         struct stat info;
         if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-            // A folder, a device or a pipe is never replaced: no lock needed.
             ::close(fd_);
             fd_ = -1;
             return;

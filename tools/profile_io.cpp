@@ -1,10 +1,14 @@
 #include "profile_io.h"
 
+#include <string_view>
+
 #include "file_access.h"
 #include "ini_entries.h"
 #include "profile_walk.h"
 #include "temp_file.h"
 #include "tool_error.h"
+#include "xml/xml_file_text.h"
+#include "xml/xml_scan.h"
 
 namespace vevore_tool {
 namespace {
@@ -19,13 +23,37 @@ bool HasContent(const std::string& bytes) {
     return bytes.find_first_not_of(kNothing, 0, sizeof kNothing) != std::string::npos;
 }
 
-// True when the document's first element carries the profile's root name.
-// The library accepts any other document as an empty profile, which the tool
-// must not take for one (it would overwrite the file).
+// Takes the root's name from the scan that Load runs and ends it there: no
+// element tree is built, whatever follows the root.
+class RootNameReader {
+public:
+    static constexpr bool kKeepsText = false;
+    void ReplaceText(std::string_view) {}
+    void ClearText() {}
+    bool NameRoot(std::string_view name, std::string_view) {
+        name_.assign(name);
+        return false;
+    }
+    bool OpenChild(std::string_view, std::string_view, std::size_t) { return false; }
+    void CloseCurrent() {}
+
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// True when the document's first element carries the profile's root name,
+// told as Load tells it. The library accepts any other document as an empty
+// profile, which the tool must not take for one (it would overwrite the
+// file).
 bool RootIsProfile(const std::string& path, const CXmlProfile& profile) {
-    CXmlParser parser;
-    if (!parser.Load(path.c_str(), CXmlParser::ENCODING_AUTO)) return false;
-    return parser.GetRootElement()->m_strName == profile.m_strTagProfile;
+    std::string text;
+    if (!vevore::xml::ReadFileText(path.c_str(), CXmlParser::ENCODING_AUTO, text)) return false;
+    vevore::xml::BlankLineBreaksAndTabs(text);
+    RootNameReader reader;
+    vevore::xml::ScanDocument(text, reader);
+    return reader.name() == profile.m_strTagProfile;
 }
 
 void LoadXml(const std::string& path, const std::string& shown, CXmlProfile& profile) {
@@ -89,7 +117,7 @@ LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> force
     if (missing || bytes.empty()) {
         // Nothing to keep: the file takes the form a new one would.
         input.exists = !missing;
-        input.kind.format = forced.value_or(FormatFromExtension(name).value_or(FileFormat::kXml));
+        input.kind.format = forced.value_or(FormatOfNewFile(name));
         return input;
     }
     input.kind = DetectFileKind(bytes);
@@ -103,7 +131,9 @@ LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> force
         input.ini_entry_lines = CountIniEntryLines(bytes, codepage);
     }
 
-    bool from_stdin = IsStandardStream(name);
+    // What cannot be read twice (standard input, a pipe) is loaded from the
+    // bytes already read.
+    bool from_stdin = IsStandardStream(name) || !IsRegularFile(name);
     if (input.kind.format == FileFormat::kIni) {
         if (from_stdin) {
             profile.LoadInitMem(bytes);

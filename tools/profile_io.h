@@ -28,7 +28,7 @@ enum class IfMissing { kFail, kStartEmpty };
 
 // Fills profile from the file name ("-": standard input). The form comes
 // from the content unless forced; an empty file (no byte at all) is taken
-// like a missing one, its form following its extension. codepage is the one
+// like a missing one, in the form of a new file (FormatOfNewFile). codepage is the one
 // the library was set to. Throws ToolError (file error) for a missing file
 // (unless kStartEmpty), an unreadable one, UTF-16 text without its mark, or
 // XML that is not a profile. A load that skipped something still returns;

@@ -11,8 +11,8 @@ XML_HEAD=$'<?xml version="1.0" encoding="UTF-8"?>\r\n<profile>\r\n'
 # --- set: new files ------------------------------------------------------------
 expect "set creates an XML profile" 0 "" "" -- set new.xml Main Width 640
 same_file "new XML profile" new.xml "$XML_HEAD"$'\t<section name="Main">\r\n\t\t<key name="Width" value="640" xsflag="0" sjflag="0"/>\r\n\t</section>\r\n</profile>\r\n'
-expect "set creates XML for any other name" 0 "" "" -- set new.conf S k v
-expect "new .conf is XML" 0 $'v\n' "" -- --format xml get new.conf S k
+expect "set creates INI for any other name" 0 "" "" -- set new.conf S k v
+same_file "new .conf is INI" new.conf $'[S]\r\nk=v\r\n'
 expect "set creates an INI file by extension" 0 "" "" -- set new.INI Main Width 640
 same_file "new INI file" new.INI $'[Main]\r\nWidth=640\r\n'
 expect "set --format ini names the form of a new file" 0 "" "" -- --format ini set plain S k v
