@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# Builds the vevore tool into build/ and runs a short session on the bundled
-# examples: convert the INI file to an XML profile, read a key, set one, and
-# list the result. The examples themselves stay untouched; the session works
-# on copies in a scratch folder.
+# Builds the vevore tool alone into build-tool/ (installing only what that
+# needs) and runs a short session on the bundled examples: convert the INI
+# file to an XML profile, read a key, set one, and list the result. The
+# examples themselves stay untouched; the session works on copies in a
+# scratch folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/install-deps.sh
-if [[ -f build/CMakeCache.txt ]]; then
-    cmake -S . -B build >/dev/null
-else
-    cmake -S . -B build -G Ninja >/dev/null
-fi
-cmake --build build -j "$(nproc)" --target vevore_tool
+scripts/install-deps.sh --tool
+# A tree of its own, without the tests, benchmarks and examples (and their
+# packages); build/ stays the full tree that scripts/test-all.sh makes.
+cmake -S . -B build-tool -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEVORE_BUILD_TESTS=OFF \
+    -DVEVORE_BUILD_BENCH=OFF -DVEVORE_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build build-tool -j "$(nproc)" --target vevore_tool
+echo "The tool is build-tool/tools/vevore (the library linked in): copy it onto your PATH."
+echo
 
 session=$(mktemp -d)
 trap 'rm -rf "$session"' EXIT
@@ -22,7 +24,7 @@ cd "$session"
 
 vevore() {
     echo "\$ vevore $*"
-    "$root/build/tools/vevore" "$@"
+    "$root/build-tool/tools/vevore" "$@"
     echo
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs, as root on Debian 12, everything the build, the tests and the
-# benchmarks need. Packages already installed are left alone, so a second
+# benchmarks need; with --tool, only what building the vevore tool needs. Packages already installed are left alone, so a second
 # run costs nothing.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
@@ -17,10 +17,18 @@ install_missing() {
   fi
 }
 
+# What the vevore tool alone needs (scripts/install-deps.sh --tool, as
+# scripts/demo.sh runs it): a first run on a fresh machine stays short.
+TOOL_PACKAGES=(cmake ninja-build g++ libcli11-dev)
+if [[ ${1:-} == --tool ]]; then
+  install_missing "${TOOL_PACKAGES[@]}"
+  exit 0
+fi
+
 install_missing \
-  cmake ninja-build g++ clang libclang-rt-14-dev \
+  "${TOOL_PACKAGES[@]}" clang libclang-rt-14-dev \
   libgtest-dev libbenchmark-dev \
-  libpugixml-dev libinih-dev libsimpleini-dev libcli11-dev \
+  libpugixml-dev libinih-dev libsimpleini-dev \
   binutils python3 pkg-config
 
 # The 32-bit vevore.dll is cross-built with mingw-w64 and its test suite runs

@@ -13,7 +13,8 @@ enum ExitCode : int {
     kExitDone = 0,
     kExitNotFound = 1,   // a missing section or key, a refused change, a check that found problems
     kExitUsage = 2,      // bad arguments or options
-    kExitFileError = 3,  // a file that is missing, unreadable, not a profile, or cannot be written
+    kExitFileError = 3,  // a file that is missing, unreadable, not a profile, locked by another
+                         // process, or cannot be written
 };
 
 // Thrown by the commands; main prints "vevore: SUBJECT: REASON" (or
