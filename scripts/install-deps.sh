@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, as root on Debian 12, everything the build, the tests and the
-# benchmarks need; with --tool, only what building the vevore tool needs. Packages already installed are left alone, so a second
-# run costs nothing.
+# benchmarks need; with --tool, only what building the vevore tool needs.
+# Packages already installed are left alone, so a second run costs nothing.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
