@@ -3,6 +3,10 @@
 // 1252), and a character-stepping one for the double-byte code pages, where
 // a lead byte takes the next byte as its trail whatever it is (so "]", "=",
 // a blank or a line break can be a trail byte and must not be seen).
+//
+// The classifier hands its findings to a sink chosen at compile time: ReadIni
+// passes headers and stored entries to the visitor and nothing else, at the
+// cost it always had; LocateIniLines also places every line in the text.
 #include "persist/ini_reader.h"
 
 #include <algorithm>
@@ -42,35 +46,35 @@ struct Line {
     std::size_t nameEnd = 0;         // just after the last non-blank before lastBracket
 };
 
-// Turns lines into visitor calls and keeps track of the current section.
+// Classifies lines and keeps track of the current section; tells the sink
+// what each line is. A sink whose kTakesEveryLine is false hears only of
+// headers and of the entries LoadIni stores, at no cost for the rest.
+template <class Sink>
 class LineClassifier {
 public:
-    LineClassifier(std::string_view text, IniVisitor& visitor) : text_(text), visitor_(visitor) {}
+    LineClassifier(std::string_view text, Sink& sink) : text_(text), sink_(sink) {}
 
-    void Take(const Line& line) {
+    // breakAt: the line break that ends the line, or the text's end.
+    void Take(const Line& line, std::size_t breakAt) {
         const char first = text_[line.begin];
         if (first == '[' && line.lastBracket != kNone) {
-            TakeHeader(line);
-        } else if (inNamedSection_ && first != ';' && line.firstEquals != kNone) {
-            TakeEntry(line);
+            const std::size_t nameBegin = SkipBlanks(line.begin + 1, line.nameEnd);
+            const std::string_view name = CutAtZero(Slice(nameBegin, line.nameEnd));
+            inNamedSection_ = !name.empty();
+            sink_.OnHeader(line, breakAt, nameBegin, name);
+        } else if (first != ';' && line.firstEquals != kNone) {
+            if (inNamedSection_ || Sink::kTakesEveryLine) {
+                const std::string_view key = CutAtZero(Slice(line.begin, line.keyEnd));
+                const std::size_t valueBegin = SkipBlanks(line.firstEquals + 1, line.end);
+                const std::string_view value = CutAtZero(Slice(valueBegin, line.end));
+                sink_.OnEntry(line, breakAt, valueBegin, key, value, inNamedSection_);
+            }
+        } else if constexpr (Sink::kTakesEveryLine) {
+            sink_.OnOther(line, breakAt, first == ';');
         }
     }
 
 private:
-    void TakeHeader(const Line& line) {
-        std::size_t nameBegin = SkipBlanks(line.begin + 1, line.nameEnd);
-        std::string_view name = CutAtZero(Slice(nameBegin, line.nameEnd));
-        inNamedSection_ = !name.empty();
-        if (inNamedSection_) visitor_.OnSection(name);
-    }
-
-    void TakeEntry(const Line& line) {
-        std::string_view key = CutAtZero(Slice(line.begin, line.keyEnd));
-        std::size_t valueBegin = SkipBlanks(line.firstEquals + 1, line.end);
-        std::string_view value = CutAtZero(Slice(valueBegin, line.end));
-        visitor_.OnEntry(key, value);
-    }
-
     // Blanks are single-byte characters in every code page, so skipping them
     // forward from a character start never lands inside a character.
     std::size_t SkipBlanks(std::size_t from, std::size_t end) const {
@@ -83,8 +87,111 @@ private:
     }
 
     std::string_view text_;
-    IniVisitor& visitor_;
+    Sink& sink_;
     bool inNamedSection_ = false;
+};
+
+// The sink of ReadIni: the visitor's calls, nothing else.
+class VisitorSink {
+public:
+    static constexpr bool kTakesEveryLine = false;
+
+    explicit VisitorSink(IniVisitor& visitor) : visitor_(visitor) {}
+
+    void OnHeader(const Line&, std::size_t, std::size_t, std::string_view name) {
+        if (!name.empty()) visitor_.OnSection(name);
+    }
+    void OnEntry(const Line&, std::size_t, std::size_t, std::string_view key,
+                 std::string_view value, bool) {
+        visitor_.OnEntry(key, value);
+    }
+    void OnOther(const Line&, std::size_t, bool) {}
+
+private:
+    IniVisitor& visitor_;
+};
+
+// The sink of LocateIniLines: every line with where it stands.
+class LocatingSink {
+public:
+    static constexpr bool kTakesEveryLine = true;
+
+    LocatingSink(std::string_view text, IniLineVisitor& visitor) : text_(text), visitor_(visitor) {}
+
+    void OnHeader(const Line& line, std::size_t breakAt, std::size_t nameBegin,
+                  std::string_view name) {
+        IniLine out = Locate(line, breakAt, IniLineKind::kHeader);
+        out.nameBegin = nameBegin;
+        out.nameEnd = std::max(nameBegin, line.nameEnd);
+        out.name = name;
+        visitor_.OnLine(out);
+    }
+    void OnEntry(const Line& line, std::size_t breakAt, std::size_t valueBegin,
+                 std::string_view key, std::string_view value, bool inNamedSection) {
+        IniLine out =
+            Locate(line, breakAt, inNamedSection ? IniLineKind::kEntry : IniLineKind::kIgnoredEntry);
+        out.nameBegin = line.begin;
+        out.nameEnd = std::max(line.begin, line.keyEnd);
+        out.valueBegin = valueBegin;
+        out.name = key;
+        out.value = value;
+        visitor_.OnLine(out);
+    }
+    void OnOther(const Line& line, std::size_t breakAt, bool comment) {
+        visitor_.OnLine(
+            Locate(line, breakAt, comment ? IniLineKind::kComment : IniLineKind::kNoEquals));
+    }
+
+private:
+    IniLine Locate(const Line& line, std::size_t breakAt, IniLineKind kind) {
+        IniLine out;
+        out.kind = kind;
+        out.begin = PhysicalLineStart(line.begin);
+        out.number = NumberOf(out.begin);
+        out.textBegin = line.begin;
+        out.textEnd = line.end;
+        out.nameBegin = out.nameEnd = out.valueBegin = line.end;
+        out.breakBegin = breakAt;
+        out.end = AfterBreak(breakAt);
+        previousBreak_ = breakAt;
+        return out;
+    }
+
+    // Only blanks, all single-byte characters, stand between the previous
+    // line's break and this line's text: the last CR or LF among them ends
+    // the line before.
+    std::size_t PhysicalLineStart(std::size_t textBegin) const {
+        for (std::size_t at = textBegin; at > previousBreak_; --at) {
+            if (IsLineBreak(text_[at - 1])) return at;
+        }
+        return previousBreak_;  // the text's first line
+    }
+
+    std::size_t AfterBreak(std::size_t breakAt) const {
+        if (breakAt >= text_.size()) return text_.size();
+        const bool crLf = text_[breakAt] == '\r' && breakAt + 1 < text_.size() &&
+                          text_[breakAt + 1] == '\n';
+        return breakAt + (crLf ? 2 : 1);
+    }
+
+    // Line breaks counted as a text editor counts them, byte by byte: CR LF
+    // is one, a lone CR or LF is one (also a trail byte that is one).
+    std::size_t NumberOf(std::size_t lineStart) {
+        for (; counted_ < lineStart; ++counted_) {
+            const char c = text_[counted_];
+            if (c == '\n' || (c == '\r' && (counted_ + 1 >= text_.size() ||
+                                             text_[counted_ + 1] != '\n'))) {
+                ++breaks_;
+            }
+        }
+        return breaks_ + 1;
+    }
+
+    std::string_view text_;
+    IniLineVisitor& visitor_;
+    std::size_t previousBreak_ = 0;
+    std::size_t counted_ = 0;
+    std::size_t breaks_ = 0;
 };
 
 // Finds the next occurrence of one byte, remembering it, so that searching
@@ -110,7 +217,8 @@ private:
 };
 
 // Code pages where every ASCII byte is a character: searches run over bytes.
-void ScanSingleByte(std::string_view text, LineClassifier& classifier) {
+template <class Classifier>
+void ScanSingleByte(std::string_view text, Classifier& classifier) {
     const char* data = text.data();
     const std::size_t size = text.size();
     NextByte nextCr(text, '\r');
@@ -143,14 +251,15 @@ void ScanSingleByte(std::string_view text, LineClassifier& classifier) {
                 while (line.keyEnd > line.begin && IsBlank(data[line.keyEnd - 1])) --line.keyEnd;
             }
         }
-        classifier.Take(line);
+        classifier.Take(line, lineEnd);
         pos = lineEnd;
     }
 }
 
 // Double-byte code pages: every search steps by characters, and a trail
 // byte is never a delimiter nor a blank.
-void ScanDoubleByte(std::string_view text, LineClassifier& classifier) {
+template <class Classifier>
+void ScanDoubleByte(std::string_view text, Classifier& classifier) {
     const char* data = text.data();
     const std::size_t size = text.size();
     std::size_t pos = 0;
@@ -179,7 +288,7 @@ void ScanDoubleByte(std::string_view text, LineClassifier& classifier) {
             pos += length;
         }
         line.end = lastNonBlankEnd;
-        classifier.Take(line);
+        classifier.Take(line, pos);
     }
 }
 
@@ -247,6 +356,16 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+template <class Sink>
+void Scan(std::string_view text, Sink& sink) {
+    LineClassifier<Sink> classifier(text, sink);
+    if (IsDoubleByteCodePage()) {
+        ScanDoubleByte(text, classifier);
+    } else {
+        ScanSingleByte(text, classifier);
+    }
+}
+
 }  // namespace
 
 std::string_view DecodeIniText(std::string_view bytes, std::string* converted) {
@@ -268,13 +387,14 @@ std::string_view DecodeIniText(std::string_view bytes, std::string* converted) {
 void ReadIni(std::string_view bytes, IniVisitor& visitor) {
     std::string converted;
     const std::string_view text = DecodeIniText(bytes, &converted);
-    LineClassifier classifier(text, visitor);
-    if (IsDoubleByteCodePage()) {
-        ScanDoubleByte(text, classifier);
-    } else {
-        ScanSingleByte(text, classifier);
-    }
+    VisitorSink sink(visitor);
+    Scan(text, sink);
     visitor.OnEnd();
+}
+
+void LocateIniLines(std::string_view text, IniLineVisitor& visitor) {
+    LocatingSink sink(text, visitor);
+    Scan(text, sink);
 }
 
 }  // namespace vevore

@@ -14,6 +14,7 @@
 #ifndef VEVORE_PERSIST_INI_READER_H
 #define VEVORE_PERSIST_INI_READER_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,47 @@ public:
 // the text converted to the ANSI code page first. Any other text is taken
 // byte for byte as ANSI text.
 void ReadIni(std::string_view bytes, IniVisitor& visitor);
+
+// How the reader takes a line of text.
+enum class IniLineKind {
+    kHeader,        // "[name]"; an empty name starts a block that LoadIni ignores
+    kEntry,         // holds "=", in a section with a name: LoadIni stores it
+    kIgnoredEntry,  // holds "=", before the first header or under an empty name
+    kNoEquals,      // any other line: passed over
+    kComment,       // starts with ";"
+};
+
+// Where a non-empty line stands in the text, as offsets into it. A line is
+// what the reader takes for one: in a double-byte code page a lead byte
+// takes the next byte even when that is CR or LF, so a line can span
+// several lines of an editor.
+struct IniLine {
+    IniLineKind kind = IniLineKind::kNoEquals;
+    std::size_t number = 0;     // 1-based; CR LF, a lone CR and a lone LF each end a line
+    std::size_t begin = 0;      // the line's first byte, its leading blanks included
+    std::size_t textBegin = 0;  // the line trimmed of blanks: [textBegin, textEnd)
+    std::size_t textEnd = 0;
+    std::size_t nameBegin = 0;  // a header's name or an entry's key, trimmed, before
+    std::size_t nameEnd = 0;    // any cut at a zero byte; empty for other lines
+    std::size_t valueBegin = 0; // an entry's value: [valueBegin, textEnd); else textEnd
+    std::size_t breakBegin = 0; // the line break that ends it, or the text's end
+    std::size_t end = 0;        // just after that break (CR LF, CR or LF)
+    std::string_view name;      // the header's name or the entry's key, as a visitor gets it
+    std::string_view value;     // the entry's value, as a visitor gets it
+};
+
+// Receives every non-empty line of a text, in text order.
+class IniLineVisitor {
+public:
+    virtual ~IniLineVisitor() = default;
+    virtual void OnLine(const IniLine& line) = 0;
+};
+
+// Reads text as ReadIni reads it (the text, not the file's bytes: pass
+// DecodeIniText's result) and reports every line that is not empty after
+// trimming. The headers and entries it reports are exactly those ReadIni
+// passes on, with the same views. Slower than ReadIni, which a load uses.
+void LocateIniLines(std::string_view text, IniLineVisitor& visitor);
 
 // The text that ReadIni parses: without a mark, the bytes themselves (then
 // *converted stays empty and the result views bytes); with one, the text

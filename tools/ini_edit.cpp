@@ -1,0 +1,354 @@
+#include "ini_edit.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "module/codepage.h"
+#include "module/platform/platform.h"
+#include "persist/ini_reader.h"
+
+namespace vevore_tool {
+namespace {
+
+using vevore::IniLine;
+using vevore::IniLineKind;
+
+bool IsIniBlank(unsigned c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == 0x1A;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+enum class Encoding { kCodePage, kUtf8, kUtf16Le, kUtf16Be };
+
+// UTF-16 code units to UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view units) {
+    std::string out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t code = units[i];
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
+        } else if (code >= 0xD800 && code < 0xE000) {
+            code = 0xFFFD;
+        }
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The file's bytes and the text the reader reads from them, with the way
+// back from a line of the text to its bytes.
+//
+// Without a mark (and for UTF-8 with a mark in code page 65001) the text is
+// the bytes themselves, past the mark. Otherwise it is their conversion, in
+// which every line break of the file is kept one for one (UTF-8 and UTF-16
+// breaks are unambiguous, and a converted line never ends in a lone lead
+// byte), so the text's line N is the file's line N.
+class IniSource {
+public:
+    explicit IniSource(std::string_view bytes) : bytes_(bytes) {
+        if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+            encoding_ = Encoding::kUtf8;
+            mark_ = 3;
+        } else if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
+            encoding_ = bytes[0] == '\xFF' ? Encoding::kUtf16Le : Encoding::kUtf16Be;
+            mark_ = unit_ = 2;
+        }
+        text_ = vevore::DecodeIniText(bytes, &converted_);
+        converted_view_ = text_.data() != bytes.data() + mark_;
+        if (converted_view_) IndexLines();
+    }
+
+    std::string_view text() const { return text_; }
+    bool odd_utf16() const { return unit_ == 2 && (bytes_.size() - mark_) % 2 != 0; }
+    std::size_t end() const { return converted_view_ ? UnitsEnd() : bytes_.size(); }
+
+    // Where the line starts and ends (after its break) in the bytes.
+    std::size_t LineBegin(const IniLine& line) const {
+        return converted_view_ ? line_starts_[line.number - 1] : mark_ + line.begin;
+    }
+    std::size_t LineEnd(const IniLine& line) const {
+        if (!converted_view_) return mark_ + line.end;
+        return line.number < line_starts_.size() ? line_starts_[line.number] : UnitsEnd();
+    }
+
+    // The entry's value, from after "=" and the blanks after it up to the
+    // line's last non-blank character, in the bytes. The reader's first "="
+    // is the line's first "=" unit: no other character converts to one.
+    std::pair<std::size_t, std::size_t> ValueRange(const IniLine& entry) const {
+        if (!converted_view_) return {mark_ + entry.valueBegin, mark_ + entry.textEnd};
+        const std::size_t begin = LineBegin(entry);
+        std::size_t end = LineEnd(entry);
+        while (end > begin && IsIniBlank(UnitAt(end - unit_))) end -= unit_;
+        std::size_t value = begin;
+        while (value < end && UnitAt(value) != '=') value += unit_;
+        value += unit_;
+        while (value < end && IsIniBlank(UnitAt(value))) value += unit_;
+        return {std::min(value, end), end};
+    }
+
+    // Code page text in the file's encoding; nothing when a character of it
+    // would not come back as it was.
+    std::optional<std::string> Encode(std::string_view text) const {
+        if (!converted_view_) return std::string(text);
+        std::u16string units = vevore::platform::AnsiToUtf16(text);
+        if (vevore::platform::Utf16ToAnsi(units) != text) return std::nullopt;
+        if (encoding_ == Encoding::kUtf8) return Utf16ToUtf8(units);
+        std::string out;
+        out.reserve(units.size() * 2);
+        for (char16_t unit : units) {
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+            out += encoding_ == Encoding::kUtf16Le ? low : high;
+            out += encoding_ == Encoding::kUtf16Le ? high : low;
+        }
+        return out;
+    }
+
+private:
+    std::size_t UnitsEnd() const { return bytes_.size() - (bytes_.size() - mark_) % unit_; }
+
+    unsigned UnitAt(std::size_t at) const {
+        const auto first = static_cast<unsigned char>(bytes_[at]);
+        if (unit_ == 1) return first;
+        const auto second = static_cast<unsigned char>(bytes_[at + 1]);
+        return encoding_ == Encoding::kUtf16Le ? (second << 8 | first) : (first << 8 | second);
+    }
+
+    // line_starts_[N - 1]: where line N starts; CR LF, CR and LF each end one.
+    void IndexLines() {
+        const std::size_t end = UnitsEnd();
+        line_starts_.push_back(mark_);
+        for (std::size_t at = mark_; at < end; at += unit_) {
+            const unsigned c = UnitAt(at);
+            if (c == '\r' && at + unit_ < end && UnitAt(at + unit_) == '\n') continue;
+            if (c == '\r' || c == '\n') line_starts_.push_back(at + unit_);
+        }
+    }
+
+    std::string_view bytes_;
+    Encoding encoding_ = Encoding::kCodePage;
+    std::size_t mark_ = 0;
+    std::size_t unit_ = 1;
+    std::string converted_;
+    std::string_view text_;
+    bool converted_view_ = false;
+    std::vector<std::size_t> line_starts_;
+};
+
+// The lines of one section, and of one key in it when a key is given: a
+// single pass of the reader, keeping only what an edit needs.
+class SectionFinder : public vevore::IniLineVisitor {
+public:
+    struct Block {
+        IniLine header;
+        std::optional<IniLine> next_header;  // the line that ends the block, if any
+    };
+
+    SectionFinder(std::string_view section, std::optional<std::string_view> key)
+        : section_(section), key_(key) {}
+
+    void OnLine(const IniLine& line) override {
+        last_line_ = line;
+        if (line.kind == IniLineKind::kHeader) {
+            if (in_section_) blocks_.back().next_header = line;
+            in_section_ = !line.name.empty() && vevore::EqualsNoCase(line.name, section_);
+            if (in_section_) {
+                blocks_.push_back({line, std::nullopt});
+                last_in_section_ = line;
+            }
+        } else if (in_section_ && line.kind == IniLineKind::kEntry) {
+            last_in_section_ = line;
+            if (key_ && vevore::EqualsNoCase(line.name, *key_)) key_lines_.push_back(line);
+        }
+    }
+
+    const std::vector<Block>& blocks() const { return blocks_; }
+    const std::vector<IniLine>& key_lines() const { return key_lines_; }
+    // The last entry of the section's last block, else that block's header.
+    const IniLine& last_in_section() const { return *last_in_section_; }
+    const std::optional<IniLine>& last_line() const { return last_line_; }
+
+private:
+    std::string_view section_;
+    std::optional<std::string_view> key_;
+    bool in_section_ = false;
+    std::vector<Block> blocks_;
+    std::vector<IniLine> key_lines_;
+    std::optional<IniLine> last_in_section_;
+    std::optional<IniLine> last_line_;
+};
+
+// One change of the bytes: [begin, end) becomes text (already encoded).
+struct Splice {
+    std::size_t begin, end;
+    std::string text;
+};
+
+std::string ApplySplices(std::string_view bytes, std::vector<Splice> splices) {
+    std::sort(splices.begin(), splices.end(),
+              [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
+    std::string out;
+    out.reserve(bytes.size() + 64);
+    std::size_t copied = 0;
+    for (const Splice& splice : splices) {
+        out.append(bytes.substr(copied, splice.begin - copied));
+        out += splice.text;
+        copied = splice.end;
+    }
+    out.append(bytes.substr(copied));
+    return out;
+}
+
+// The line break most lines of the text end with; CR LF when none does.
+std::string_view PrevailingBreak(std::string_view text) {
+    std::size_t crlf = 0, lf = 0, cr = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++lf;
+        } else if (text[i] == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                ++crlf;
+                ++i;
+            } else {
+                ++cr;
+            }
+        }
+    }
+    if (crlf >= lf && crlf >= cr) return "\r\n";
+    return lf >= cr ? "\n" : "\r";
+}
+
+std::string_view BreakOf(std::string_view text, const IniLine& line) {
+    return text.substr(line.breakBegin, line.end - line.breakBegin);
+}
+
+// What must come before a line added at the very end of the text: a line
+// break unless the text ends in one (or is empty). Nothing when the text's
+// last line ends in a lone lead byte, which any byte added would pair with.
+std::optional<std::string> BreakBeforeAppended(std::string_view text,
+                                               const std::optional<IniLine>& last_line) {
+    if (text.empty()) return std::string();
+    if (last_line && last_line->breakBegin == text.size()) {
+        if (vevore::EndsInLoneLeadByte(text.substr(last_line->begin))) return std::nullopt;
+        return std::string(PrevailingBreak(text));
+    }
+    // After the last line's break only blanks follow, each a character.
+    const char last = text.back();
+    if (last == '\r' || last == '\n') return std::string();
+    return std::string(PrevailingBreak(text));
+}
+
+IniEditResult Failed(IniEditOutcome outcome, const SectionFinder* finder = nullptr) {
+    IniEditResult result;
+    result.outcome = outcome;
+    if (finder != nullptr && !finder->blocks().empty()) {
+        result.section_name = std::string(finder->blocks().front().header.name);
+    }
+    return result;
+}
+
+IniEditResult Done(std::string_view bytes, std::vector<Splice> splices,
+                   const SectionFinder& finder) {
+    IniEditResult result = Failed(IniEditOutcome::kDone, &finder);
+    result.bytes = ApplySplices(bytes, std::move(splices));
+    return result;
+}
+
+// Adds key=value as a new line: after the section's last entry, or at the
+// end of the file in a new section.
+IniEditResult AddKey(std::string_view bytes, const IniSource& source, const SectionFinder& finder,
+                     std::string_view section, std::string_view key, std::string_view value) {
+    const std::string_view text = source.text();
+    std::string entry = std::string(key) + "=" + std::string(value);
+    Splice splice;
+    std::string added;
+    if (!finder.blocks().empty()) {
+        const IniLine& after = finder.last_in_section();
+        std::string_view line_break = BreakOf(text, after);
+        if (line_break.empty()) {  // the file's last line, without a line end
+            std::optional<std::string> before = BreakBeforeAppended(text, after);
+            if (!before) return Failed(IniEditOutcome::kEndsInLeadByte, &finder);
+            added = *before;
+            line_break = PrevailingBreak(text);
+        }
+        added += entry + std::string(line_break);
+        splice.begin = splice.end = source.LineEnd(after);
+    } else {
+        std::optional<std::string> before = BreakBeforeAppended(text, finder.last_line());
+        if (!before) return Failed(IniEditOutcome::kEndsInLeadByte, &finder);
+        const std::string line_break(PrevailingBreak(text));
+        added = *before + "[" + std::string(section) + "]" + line_break + entry + line_break;
+        splice.begin = splice.end = source.end();
+    }
+    std::optional<std::string> encoded = source.Encode(added);
+    if (!encoded) return Failed(IniEditOutcome::kUnencodable, &finder);
+    splice.text = std::move(*encoded);
+    return Done(bytes, {std::move(splice)}, finder);
+}
+
+}  // namespace
+
+IniEditResult SetIniKey(std::string_view bytes, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    IniSource source(bytes);
+    if (source.odd_utf16()) return Failed(IniEditOutcome::kOddUtf16);
+    SectionFinder finder(section, key);
+    vevore::LocateIniLines(source.text(), finder);
+    if (finder.key_lines().empty()) return AddKey(bytes, source, finder, section, key, value);
+    // LoadIni stores every line of the key in turn; the last one decides.
+    const auto [begin, end] = source.ValueRange(finder.key_lines().back());
+    std::optional<std::string> encoded = source.Encode(value);
+    if (!encoded) return Failed(IniEditOutcome::kUnencodable, &finder);
+    return Done(bytes, {{begin, end, std::move(*encoded)}}, finder);
+}
+
+IniEditResult DeleteIniKey(std::string_view bytes, std::string_view section,
+                           std::string_view key) {
+    IniSource source(bytes);
+    if (source.odd_utf16()) return Failed(IniEditOutcome::kOddUtf16);
+    SectionFinder finder(section, key);
+    vevore::LocateIniLines(source.text(), finder);
+    if (finder.blocks().empty()) return Failed(IniEditOutcome::kNoSection);
+    if (finder.key_lines().empty()) return Failed(IniEditOutcome::kNoKey, &finder);
+    std::vector<Splice> splices;
+    for (const IniLine& line : finder.key_lines()) {
+        splices.push_back({source.LineBegin(line), source.LineEnd(line), std::string()});
+    }
+    return Done(bytes, std::move(splices), finder);
+}
+
+IniEditResult DeleteIniSection(std::string_view bytes, std::string_view section) {
+    IniSource source(bytes);
+    if (source.odd_utf16()) return Failed(IniEditOutcome::kOddUtf16);
+    SectionFinder finder(section, std::nullopt);
+    vevore::LocateIniLines(source.text(), finder);
+    if (finder.blocks().empty()) return Failed(IniEditOutcome::kNoSection);
+    std::vector<Splice> splices;
+    for (const SectionFinder::Block& block : finder.blocks()) {
+        const std::size_t end =
+            block.next_header ? source.LineBegin(*block.next_header) : source.end();
+        splices.push_back({source.LineBegin(block.header), end, std::string()});
+    }
+    return Done(bytes, std::move(splices), finder);
+}
+
+}  // namespace vevore_tool

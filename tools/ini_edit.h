@@ -1,0 +1,67 @@
+// Lossless edits of an INI file's bytes: set one key, delete one key or one
+// section, changing only the lines that must change. Every other byte stays
+// as it was: comments, blank lines, spacing around "=", line ends, a byte
+// order mark, lines the library passes over.
+//
+// Which lines hold a section or key is decided by the library's own INI
+// reader (LocateIniLines), in the library's selected code page, so that
+// LoadIni of the result sees exactly the edit and nothing else:
+//   - sections and keys are matched case-insensitively (EqualsNoCase), every
+//     block of a section named more than once counts, entries before the
+//     first header or under an empty name belong to no section;
+//   - set replaces the value in the key's last line (the one LoadIni ends
+//     with), or adds "key=value" after the last entry of the section's last
+//     block, or appends "[section]" and "key=value" at the end of the file;
+//   - del of a key removes every line LoadIni takes for it, line end and all;
+//   - del of a section removes each of its blocks: every line from its
+//     header up to the next header, comments and lines without "=" included.
+// New lines take the line end of the line they follow, else the file's most
+// common one (CR LF when it has none), and a last line without a line end
+// gets one first.
+//
+// Text with a mark (UTF-8, UTF-16LE, UTF-16BE) is read as the library reads
+// it, converted to the code page; a changed or new line is written back in
+// the file's own encoding, and only the part of it that changes: the key
+// text of a line whose value is replaced stays as its bytes were.
+//
+// Pure functions of their arguments and the selected code page. Names and
+// values must be ones an INI line can hold (see WhyNotStorable: no line
+// break, no blank at either end, no "=" in the key, a key starting with
+// neither "[" nor ";"); an empty value is fine.
+#ifndef VEVORE_TOOLS_INI_EDIT_H
+#define VEVORE_TOOLS_INI_EDIT_H
+
+#include <string>
+#include <string_view>
+
+namespace vevore_tool {
+
+enum class IniEditOutcome {
+    kDone,
+    kNoSection,       // del: the file has no section of that name
+    kNoKey,           // del: the section has no key of that name
+    kUnencodable,     // set: a name or value has a character the file's encoding lacks
+    kEndsInLeadByte,  // set: the file ends in a lone lead byte, which a new line would pair with
+    kOddUtf16,        // UTF-16 text of an odd number of bytes: where a line ends is unclear
+};
+
+struct IniEditResult {
+    IniEditOutcome outcome = IniEditOutcome::kDone;
+    std::string bytes;         // kDone: the whole new file
+    std::string section_name;  // the section's name as first met in the file, when it has one
+};
+
+// Sets section/key to value.
+IniEditResult SetIniKey(std::string_view bytes, std::string_view section, std::string_view key,
+                        std::string_view value);
+
+// Removes every line of the key in the section.
+IniEditResult DeleteIniKey(std::string_view bytes, std::string_view section,
+                           std::string_view key);
+
+// Removes every block of the section.
+IniEditResult DeleteIniSection(std::string_view bytes, std::string_view section);
+
+}  // namespace vevore_tool
+
+#endif
