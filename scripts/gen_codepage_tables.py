@@ -106,7 +106,8 @@ def run_dumps(win32_dir, out_dir):
         subprocess.run([run_wine, prefix, "--create"], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for cp in CODE_PAGES:
-            target = "Z:" + os.path.join(os.path.abspath(out_dir), "%d.txt" % cp).replace("/", "\\")
+            path = os.path.join(os.path.abspath(out_dir), "%d.txt" % cp)
+            target = "Z:" + path.replace("/", "\\")
             subprocess.run([run_wine, prefix, dump, str(cp), target], check=True)
         version = subprocess.run(["wine", "--version"], capture_output=True, text=True)
         with open(os.path.join(out_dir, "wine-version"), "w") as f:
@@ -196,7 +197,8 @@ def runs(entries):
             first, last, w_first, g_first = result[-1]
             step = key - first
             constant = g_first in (QUESTION, None)
-            if key == last + 1 and None not in (windows, w_first) and windows == w_first + step and (
+            counts_up = None not in (windows, w_first) and windows == w_first + step
+            if key == last + 1 and counts_up and (
                     glibc == g_first if constant else glibc == g_first + step):
                 result[-1] = (first, key, w_first, g_first)
                 continue
@@ -229,8 +231,9 @@ def write_record(cp, dump, to_ansi, to_utf16, wine_version):
         "# Code page %d as the Windows build converts it where glibc's iconv differs;" % cp,
         "# recorded under %s" % wine_version,
         "# by scripts/gen_codepage_tables.py: do not edit.",
-        "#   to-ansi UNIT[-LAST] BYTES    UTF-16 units to bytes of the code page (\"?\": lacks it)",
-        "#   to-utf16 BYTES[-LAST] UNIT   a character (byte, or lead and trail) to UTF-16 (\"-\": none)",
+        "#   to-ansi UNIT[-LAST] BYTES   UTF-16 units to the code page (\"?\": lacks it)",
+        "#   to-utf16 BYTES[-LAST] UNIT  a character (byte, or lead and trail) to UTF-16",
+        "#                               (\"-\": it is none)",
         "# A run counts up from its first value. Each line ends with glibc's value for",
         "# the first of the run. The digests cover every character, recorded or not.",
         "leads %s" % " ".join(dump.leads),
@@ -241,8 +244,8 @@ def write_record(cp, dump, to_ansi, to_utf16, wine_version):
         lines.append("to-ansi %s %s glibc %s" % (key_text(first, last, lambda k: "%04X" % k),
                                                 hex_bytes(windows), hex_bytes(glibc)))
     for first, last, windows, glibc in runs(to_utf16):
-        lines.append("to-utf16 %s %s glibc %s" % (key_text(first, last, key_bytes), unit_text(windows),
-                                                 unit_text(glibc)))
+        lines.append("to-utf16 %s %s glibc %s" % (key_text(first, last, key_bytes),
+                                                 unit_text(windows), unit_text(glibc)))
     folder = os.path.join(ROOT, "tests", "data", "codepage")
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "%d.txt" % cp), "w") as f:
@@ -270,7 +273,8 @@ def write_overrides(tables, wine_version):
         for direction, rows in (("kToAnsi", runs(to_ansi)), ("kToUtf16", runs(to_utf16))):
             for first, last, windows, _ in rows:
                 value = 0xFFFF if windows is None else windows
-                out.append("    {%d, %s, 0x%04X, 0x%04X, 0x%04X}," % (cp, direction, first, last, value))
+                out.append("    {%d, %s, 0x%04X, 0x%04X, 0x%04X}," %
+                           (cp, direction, first, last, value))
     out.append("};")
     path = os.path.join(ROOT, "module", "platform", "posix", "codepage_overrides.inc")
     with open(path, "w") as f:
@@ -279,12 +283,19 @@ def write_overrides(tables, wine_version):
 
 def main(argv):
     if len(argv) == 3 and argv[1] == "--dumps":
-        dumps = argv[2]
+        write_tables(argv[2])
     elif len(argv) == 2:
         dumps = tempfile.mkdtemp(prefix="codepage-dumps-")
-        run_dumps(argv[1], dumps)
+        try:
+            run_dumps(argv[1], dumps)
+            write_tables(dumps)
+        finally:
+            shutil.rmtree(dumps, ignore_errors=True)
     else:
         sys.exit(__doc__)
+
+
+def write_tables(dumps):
     with open(os.path.join(dumps, "wine-version")) as f:
         wine_version = f.read().strip()
     tables = []

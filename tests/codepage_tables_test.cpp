@@ -7,9 +7,7 @@
 // catch any other change (a new glibc, a new wine, an override not applied).
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,71 +16,15 @@
 #include "module/codepage.h"
 #include "module/platform/platform.h"
 #include "tests/code_page_scope.h"
+#include "tests/codepage_record.h"
 
 namespace {
 
 namespace platform = vevore::platform;
-
-// --- The record ------------------------------------------------------------------
-
-constexpr unsigned int kNoCharacter = 0xFFFF;
-
-struct RecordedRun {
-    unsigned int first;
-    unsigned int last;
-    unsigned int to;  // for first; counts up along the run, but kNoCharacter
-};
-
-struct Record {
-    std::vector<std::pair<unsigned int, unsigned int>> leads;  // inclusive ranges
-    std::uint64_t toAnsiDigest = 0;
-    std::uint64_t toUtf16Digest = 0;
-    std::vector<RecordedRun> toAnsi;
-    std::vector<RecordedRun> toUtf16;
-};
-
-// Hexadecimal; "?" for the byte of "?", "-" for no character.
-unsigned int Hex(const std::string& text) {
-    if (text == "?") return 0x3F;
-    if (text == "-") return kNoCharacter;
-    return static_cast<unsigned int>(std::stoul(text, nullptr, 16));
-}
-
-// "FIRST" or "FIRST-LAST", then the value.
-RecordedRun ParseRun(const std::string& keys, const std::string& value) {
-    const std::size_t dash = keys.find('-');
-    const unsigned int first = Hex(keys.substr(0, dash));
-    const unsigned int last = dash == std::string::npos ? first : Hex(keys.substr(dash + 1));
-    return {first, last, Hex(value)};
-}
-
-bool ReadRecord(unsigned int codepage, Record* record) {
-    std::ifstream in(std::string(VEVORE_TEST_DATA_DIR) + "/codepage/" +
-                     std::to_string(codepage) + ".txt");
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream stream(line);
-        std::vector<std::string> fields;
-        for (std::string field; stream >> field;) fields.push_back(field);
-        if (fields.empty()) continue;
-        if (fields[0] == "leads") {
-            for (std::size_t i = 1; i < fields.size(); ++i) {
-                const RecordedRun range = ParseRun(fields[i], "0");
-                record->leads.push_back({range.first, range.last});
-            }
-        } else if (fields[0] == "digest" && fields.size() >= 3) {
-            std::uint64_t& digest =
-                fields[1] == "to-ansi" ? record->toAnsiDigest : record->toUtf16Digest;
-            digest = std::stoull(fields[2], nullptr, 16);
-        } else if (fields[0] == "to-ansi" && fields.size() >= 3) {
-            record->toAnsi.push_back(ParseRun(fields[1], fields[2]));
-        } else if (fields[0] == "to-utf16" && fields.size() >= 3) {
-            record->toUtf16.push_back(ParseRun(fields[1], fields[2]));
-        }
-    }
-    return true;
-}
+using vevore_test::kNoCharacter;
+using vevore_test::ReadRecord;
+using vevore_test::Record;
+using vevore_test::RecordedRun;
 
 // --- What the build does ------------------------------------------------------------
 
@@ -195,7 +137,8 @@ TEST_P(CodePageTables, RecordedDifferencesFromGlibcConvertAsOnWindows) {
     int mismatches = 0;
     auto check = [&](const std::string& got, const std::string& expected, unsigned int key) {
         if (got == expected) return;
-        if (++mismatches <= 10) ADD_FAILURE() << std::hex << key << ": " << got << ", not " << expected;
+        if (++mismatches > 10) return;
+        ADD_FAILURE() << std::hex << key << ": " << got << ", not " << expected;
     };
     for (const RecordedRun& run : record_.toAnsi) {
         for (unsigned int unit = run.first; unit <= run.last; ++unit) {
