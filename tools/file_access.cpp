@@ -1,8 +1,10 @@
 #include "file_access.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,20 +27,50 @@ std::string ReasonForErrno(int error) {
     }
 }
 
-// Reads everything from an open stream, but no more than kMaxInputBytes;
-// false (with errno) on a read error, *too_large when there was more.
-bool ReadAll(std::FILE* stream, std::string* bytes, bool* too_large) {
-    char chunk[65536];
-    std::size_t got;
-    *too_large = false;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
-        if (bytes->size() + got > kMaxInputBytes) {
-            *too_large = true;
-            return true;
-        }
-        bytes->append(chunk, got);
+// Reads everything from fd, but no more than kMaxInputBytes; false (with
+// errno) on a read error, *too_large when there was more. The buffer is
+// sized once from the file's size (0 for a pipe), one byte more so that the
+// end shows without a second allocation.
+bool ReadAll(int fd, std::string* bytes, bool* too_large) {
+    struct stat info;
+    std::size_t hint = 0;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        hint = static_cast<std::size_t>(std::min<unsigned long long>(
+            static_cast<unsigned long long>(info.st_size), kMaxInputBytes));
     }
-    return std::ferror(stream) == 0;
+    *too_large = false;
+    std::size_t used = 0;
+    bytes->resize(std::max<std::size_t>(hint + 1, 65536));
+    for (;;) {
+        if (used == bytes->size()) {
+            if (used > kMaxInputBytes) break;
+            bytes->resize(static_cast<std::size_t>(
+                std::min<unsigned long long>(used * 2ull, kMaxInputBytes + 1)));
+        }
+        ssize_t got = ::read(fd, &(*bytes)[used], bytes->size() - used);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        used += static_cast<std::size_t>(got);
+    }
+    *too_large = used > kMaxInputBytes;
+    bytes->resize(std::min<unsigned long long>(used, kMaxInputBytes));
+    return true;
+}
+
+// Reads the first count bytes (fewer at the end of the file).
+bool ReadStart(int fd, std::size_t count, std::string* bytes) {
+    bytes->resize(count);
+    std::size_t used = 0;
+    while (used < count) {
+        ssize_t got = ::read(fd, &(*bytes)[used], count - used);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        used += static_cast<std::size_t>(got);
+    }
+    bytes->resize(used);
+    return true;
 }
 
 std::string TooLarge() { return "larger than 2 GiB; not reading it"; }
@@ -53,10 +85,17 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 ReadStatus ReadInput(const std::string& name, std::string* bytes) {
+    bool whole;
+    return ReadInputStart(name, kMaxInputBytes, bytes, &whole);
+}
+
+ReadStatus ReadInputStart(const std::string& name, std::size_t count, std::string* bytes,
+                          bool* whole) {
     bytes->clear();
+    *whole = true;
     bool too_large = false;
     if (IsStandardStream(name)) {
-        if (!ReadAll(stdin, bytes, &too_large)) {
+        if (!ReadAll(STDIN_FILENO, bytes, &too_large)) {
             throw ToolError(kExitFileError, "-", ReasonForErrno(errno));
         }
         if (too_large) throw ToolError(kExitFileError, "-", TooLarge());
@@ -72,17 +111,24 @@ ReadStatus ReadInput(const std::string& name, std::string* bytes) {
     if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
         throw ToolError(kExitFileError, name, "not a regular file or a pipe");
     }
-    if (S_ISREG(info.st_mode) && static_cast<unsigned long long>(info.st_size) > kMaxInputBytes) {
+    const bool regular = S_ISREG(info.st_mode);
+    if (regular && static_cast<unsigned long long>(info.st_size) > kMaxInputBytes) {
         throw ToolError(kExitFileError, name, TooLarge());
     }
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) {
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         if (errno == ENOENT) return ReadStatus::kMissing;
         throw ToolError(kExitFileError, name, ReasonForErrno(errno));
     }
-    bool ok = ReadAll(file, bytes, &too_large);
+    bool ok;
+    if (regular && static_cast<unsigned long long>(info.st_size) > count) {
+        *whole = false;
+        ok = ReadStart(fd, count, bytes);
+    } else {
+        ok = ReadAll(fd, bytes, &too_large);
+    }
     int error = errno;
-    std::fclose(file);
+    ::close(fd);
     if (!ok) throw ToolError(kExitFileError, name, ReasonForErrno(error));
     if (too_large) throw ToolError(kExitFileError, name, TooLarge());
     return ReadStatus::kRead;

@@ -4,6 +4,7 @@
 #ifndef VEVORE_TOOLS_FILE_ACCESS_H
 #define VEVORE_TOOLS_FILE_ACCESS_H
 
+#include <cstddef>
 #include <string>
 
 namespace vevore_tool {
@@ -25,6 +26,11 @@ constexpr unsigned long long kMaxInputBytes = 1ull << 31;
 // exists but cannot be read, a folder, a device, and an input larger than
 // kMaxInputBytes.
 ReadStatus ReadInput(const std::string& name, std::string* bytes);
+
+// ReadInput, but of a regular file larger than count bytes only the first
+// count are read, and *whole is then false; every other input is read whole.
+ReadStatus ReadInputStart(const std::string& name, std::size_t count, std::string* bytes,
+                          bool* whole);
 
 // True when path leads to a regular file, which can be read more than once.
 bool IsRegularFile(const std::string& path);

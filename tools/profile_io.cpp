@@ -17,6 +17,9 @@ CXmlProfile::ENCODING EncodingOf(const FileKind& kind) {
     return kind.utf16 ? CXmlProfile::ENCODING_UNICODE : CXmlProfile::ENCODING_ANSI;
 }
 
+// Enough of the start of a file to tell its form, unless blanks fill it.
+constexpr std::size_t kFormatProbeBytes = 64 * 1024;
+
 bool HasContent(const std::string& bytes) {
     static const char kNothing[] = " \t\r\n\v\f\xFF\xFE\xEF\xBB\xBF";
     // sizeof includes the terminating zero, so zero bytes count as nothing too.
@@ -110,7 +113,10 @@ LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> force
                         IfMissing if_missing, unsigned codepage, CXmlProfile& profile) {
     LoadedInput input;
     std::string bytes;
-    bool missing = ReadInput(name, &bytes) == ReadStatus::kMissing;
+    // The start tells the form; an XML profile is then read by the library
+    // itself, so only INI text (which is counted here) is read whole.
+    bool whole = false;
+    bool missing = ReadInputStart(name, kFormatProbeBytes, &bytes, &whole) == ReadStatus::kMissing;
     if (missing && if_missing == IfMissing::kFail) {
         throw ToolError(kExitFileError, name, "no such file");
     }
@@ -123,6 +129,12 @@ LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> force
     input.kind = DetectFileKind(bytes);
     if (forced) input.kind.format = *forced;
     input.has_content = HasContent(bytes);
+    if (!whole && (input.kind.format == FileFormat::kIni || !input.has_content)) {
+        ReadInput(name, &bytes);
+        input.kind = DetectFileKind(bytes);
+        if (forced) input.kind.format = *forced;
+        input.has_content = HasContent(bytes);
+    }
     if (input.kind.format == FileFormat::kXml && !input.kind.utf16 && IsUtf16WithoutMark(bytes)) {
         throw ToolError(kExitFileError, name,
                         "UTF-16 text without a byte order mark; add FF FE at its start to read it");
