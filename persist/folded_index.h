@@ -8,7 +8,13 @@
 // lookup confirms a hash match by comparing the value's own name with
 // EqualsNoCase, so a collision can never give a wrong value.
 //
-// Thread-safety: none; one caller at a time.
+// The names come from files and hosts. With a hash anyone can compute,
+// names made to share a run of slots would make every lookup walk that run
+// and a load quadratic; so the hash is keyed with a secret drawn once per
+// process (FoldedHash(name)), and nobody outside can tell which names crowd.
+//
+// Thread-safety: an index serves one caller at a time; FoldedHash may be
+// called from any thread.
 #ifndef VEVORE_PERSIST_FOLDED_INDEX_H
 #define VEVORE_PERSIST_FOLDED_INDEX_H
 
@@ -21,9 +27,24 @@
 
 namespace vevore {
 
-// The hash of a name as the index keeps it: equal for names that
-// EqualsNoCase finds equal.
-std::uint64_t FoldedHash(std::string_view name);
+// The 128-bit key of the hash. The zero key is the unkeyed form, for tests
+// that need a hash whose collisions they can work out beforehand.
+struct HashSeed {
+    std::uint64_t key0 = 0;
+    std::uint64_t key1 = 0;
+};
+
+// The process's secret key: drawn from std::random_device (with the clock
+// and an address mixed in, should the device be weak) on first use, then
+// the same for the life of the process. Never the zero key.
+HashSeed ProcessHashSeed();
+
+// The hash of a name's folded form under a key: equal for names that
+// EqualsNoCase finds equal (SipHash-1-3 of FoldCase(name)).
+std::uint64_t FoldedHash(std::string_view name, HashSeed seed);
+
+// The hash of a name as the indexes keep it: under the process's key.
+inline std::uint64_t FoldedHash(std::string_view name) { return FoldedHash(name, ProcessHashSeed()); }
 
 // Asks the processor to start loading the cache line of address. GCC's
 // dead code elimination removes __builtin_prefetch in some inlined contexts,
@@ -78,6 +99,34 @@ public:
         if (size > slots_.size()) Rehash(size);
     }
 
+    // How far the stored values stand from the slot where their lookups
+    // begin: the steps a lookup of each takes beyond its first slot, in sum
+    // and at most. Walks the whole table; for tests that show how crowded
+    // an index of chosen names gets.
+    struct Crowding {
+        std::size_t values = 0;
+        std::size_t totalSteps = 0;
+        std::size_t longestSteps = 0;
+    };
+    Crowding MeasureCrowding() const {
+        Crowding crowding;
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            const Slot& slot = slots_[i];
+            if (slot.scopePlusOne == 0) continue;
+            const std::size_t steps = (i - Position(slot.hash, slot.scopePlusOne - 1)) & mask_;
+            ++crowding.values;
+            crowding.totalSteps += steps;
+            if (steps > crowding.longestSteps) crowding.longestSteps = steps;
+        }
+        return crowding;
+    }
+
+    // The slot where the lookup of a hash in scope begins, in a table of
+    // tableSize slots (a power of two): what the index does with a hash.
+    static std::size_t HomeSlot(std::uint64_t hash, std::uint32_t scope, std::size_t tableSize) {
+        return Mix(Shorten(hash), scope) & (tableSize - 1);
+    }
+
 private:
     struct Slot {
         std::uint32_t hash;
@@ -91,10 +140,13 @@ private:
 
     // One name in many scopes must not crowd one run of slots: the scope
     // takes part in the position.
-    std::size_t Position(std::uint32_t shortHash, std::uint32_t scope) const {
+    static std::size_t Mix(std::uint32_t shortHash, std::uint32_t scope) {
         std::uint64_t x = (shortHash + std::uint64_t{scope} * 0x100000001B3ull) * 0x9E3779B97F4A7C15ull;
         x ^= x >> 29;
-        return static_cast<std::size_t>(x) & mask_;
+        return static_cast<std::size_t>(x);
+    }
+    std::size_t Position(std::uint32_t shortHash, std::uint32_t scope) const {
+        return Mix(shortHash, scope) & mask_;
     }
 
     void Place(const Slot& slot) {

@@ -1,0 +1,118 @@
+// The keyed hash of the load indexes: SipHash as published, the folded
+// form's rule, and names chosen to crowd an unkeyed index that do not crowd
+// the keyed one the loads use.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <vevore/vevore.h>
+
+#include "persist/folded_index.h"
+#include "persist/keyed_hash.h"
+#include "tests/code_page_scope.h"
+#include "tests/scratch_files.h"
+
+namespace {
+
+using vevore::FoldedHash;
+using vevore::FoldedIndex;
+using vevore::HashSeed;
+
+TEST(FoldedHash, SipHashGivesTheReferenceVectors) {
+    // Key 00 01 .. 0f, messages 00 01 .. (n - 1) for n = 0 .. 15.
+    const std::uint64_t expected[] = {
+        0x726FDB47DD0E0E31ull, 0x74F839C593DC67FDull, 0x0D6C8009D9A94F5Aull, 0x85676696D7FB7E2Dull,
+        0xCF2794E0277187B7ull, 0x18765564CD99A68Dull, 0xCBC9466E58FEE3CEull, 0xAB0200F58B01D137ull,
+        0x93F5F5799A932462ull, 0x9E0082DF0BA9E4B0ull, 0x7A5DBBC594DDB9F3ull, 0xF4B32F46226BADA7ull,
+        0x751E8FBC860EE5FBull, 0x14EA5627C0843D90ull, 0xF723CA908E7AF2EEull, 0xA129CA6149BE45E5ull,
+    };
+    unsigned char message[16];
+    for (unsigned i = 0; i < 16; ++i) {
+        message[i] = static_cast<unsigned char>(i);
+        EXPECT_EQ((vevore::SipHash<2, 4>(0x0706050403020100ull, 0x0F0E0D0C0B0A0908ull, message, i)),
+                  expected[i])
+            << i;
+    }
+}
+
+TEST(FoldedHash, AgreesWithTheNameComparisonAndDependsOnTheKey) {
+    const HashSeed seed = vevore::ProcessHashSeed();
+    EXPECT_TRUE(seed.key0 != 0 || seed.key1 != 0);
+    EXPECT_EQ(FoldedHash("Width"), FoldedHash("wIDTH", seed));
+    const std::string longName(100, 'Q');  // past the stack copy of short names
+    EXPECT_EQ(FoldedHash(longName), FoldedHash(std::string(100, 'q')));
+    {
+        vevore_test::CodePageScope scope(65001);
+        ASSERT_TRUE(scope.Selected());
+        EXPECT_EQ(FoldedHash("\xC3\x84x"), FoldedHash("\xC3\xA4X"));  // A and a with diaeresis
+    }
+    EXPECT_NE(FoldedHash("width"), FoldedHash("height"));
+    EXPECT_NE(FoldedHash("width", HashSeed{}), FoldedHash("width", HashSeed{1, 0}));
+}
+
+// Names whose lookups would all begin in the first kWindow slots of an
+// unkeyed index of any size from kWindow up to kTableSize slots: the home
+// slot's bits from log2(kWindow) up to log2(kTableSize) are zero.
+std::vector<std::string> NamesCrowdingTheUnkeyedIndex(std::size_t count) {
+    constexpr std::size_t kTableSize = std::size_t{1} << 18;  // an index of 100,000 names
+    constexpr std::size_t kWindow = 4096;
+    std::vector<std::string> names;
+    for (std::uint64_t candidate = 0; names.size() < count; ++candidate) {
+        std::string name = "k" + std::to_string(candidate);
+        const std::uint64_t unkeyed = FoldedHash(name, HashSeed{});
+        if (FoldedIndex<int>::HomeSlot(unkeyed, 0, kTableSize) < kWindow) names.push_back(name);
+    }
+    return names;
+}
+
+template <class Hash>
+FoldedIndex<int>::Crowding CrowdingOf(const std::vector<std::string>& names, std::size_t count,
+                                      Hash hash) {
+    FoldedIndex<int> index;
+    for (std::size_t i = 0; i < count; ++i) index.Add(hash(names[i]), 0, static_cast<int>(i));
+    return index.MeasureCrowding();
+}
+
+TEST(FoldedHash, NamesThatCrowdTheUnkeyedHashLoadInLinearTime) {
+    constexpr std::size_t kCount = 100000;
+    const std::vector<std::string> names = NamesCrowdingTheUnkeyedIndex(kCount);
+
+    // Unkeyed, even a tenth of them stands in one run: the n-th name added
+    // walks past about n others, quadratic in all.
+    const auto unkeyed = CrowdingOf(names, kCount / 10, [](const std::string& name) {
+        return FoldedHash(name, HashSeed{});
+    });
+    EXPECT_GT(unkeyed.totalSteps, kCount / 10 * 1000);
+
+    // Keyed with the process's secret, all of them spread as random names
+    // do: about one step per name at half load, no long run.
+    const auto keyed =
+        CrowdingOf(names, kCount, [](const std::string& name) { return FoldedHash(name); });
+    EXPECT_EQ(keyed.values, kCount);
+    EXPECT_LT(keyed.totalSteps, 2 * kCount);
+    EXPECT_LT(keyed.longestSteps, 200u);
+
+    // The loads index these names with that hash: each load keeps them all.
+    std::string ini = "[s]\r\n";
+    for (const std::string& name : names) ini += name + "=v\r\n";
+    CXmlProfile fromText;
+    fromText.LoadInitMem(ini.c_str());
+    std::size_t keys = 0;
+    for (auto* key = fromText.FindSection("s")->m_pData->m_Keys.First(); key->m_pData != nullptr;
+         key = key->m_pNext) {
+        ++keys;
+    }
+    EXPECT_EQ(keys, kCount);
+    EXPECT_EQ(fromText.GetKey("S", names.back().c_str(), nullptr), "v");
+
+    vevore_test::ScratchFolder folder;
+    const std::string file = folder.File("crowd.xml");
+    ASSERT_EQ(fromText.Save(file.c_str(), CXmlProfile::ENCODING_ANSI), 1);
+    CXmlProfile fromFile;
+    ASSERT_EQ(fromFile.Load(file.c_str(), CXmlProfile::ENCODING_AUTO), 1);
+    EXPECT_EQ(fromFile.m_nDupKeys, 0);
+    EXPECT_EQ(fromFile.GetKey("s", names.back().c_str(), nullptr), "v");
+}
+
+}  // namespace
