@@ -57,7 +57,7 @@ std::size_t FindSubstring(std::string_view text, std::string_view needle,
 
 // True when text ends in a lead byte of a double-byte code page that stands
 // alone (no byte follows to pair with). Written out, such a byte would take
-// the next byte of the file as its trail, so the writers leave it out.
+// the next byte of the file as its trail, so the writers refuse such text.
 bool EndsInLoneLeadByte(std::string_view text);
 
 // Copies at most count bytes of source into dest (a buffer of at least

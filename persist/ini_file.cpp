@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "module/codepage.h"
 #include "module/platform/platform.h"
+#include "persist/ini_line_rules.h"
 #include "persist/ini_store.h"
 #include "persist/save_file.h"
 #include "vevore/xml_profile.h"
@@ -17,20 +17,6 @@
 namespace platform = vevore::platform;
 
 namespace {
-
-// A name or value as it can be written: up to its first zero byte (the line
-// writer takes C strings, and a zero inside a line would drop the rest of
-// the line with its line end), less a lone lead byte at its end.
-std::string_view AsText(const std::string& text) {
-    const void* zero = std::memchr(text.data(), '\0', text.size());
-    std::size_t length =
-        zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.data())
-                        : text.size();
-    // A lone lead byte at the end (a double-byte code page) would take the
-    // "=" or the line break after it as its trail byte when read back.
-    if (vevore::EndsInLoneLeadByte(std::string_view(text.data(), length))) --length;
-    return std::string_view(text.data(), length);
-}
 
 // Appends "name=value" and CR LF, sized once: a save does this for every key.
 void AppendKeyLine(std::string& text, std::string_view name, std::string_view value) {
@@ -104,31 +90,39 @@ int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODIN
     LineWriter writer(profile, file, encoding);
     std::string& text = writer.Text();
 
+    // An entry that would read back as something else (ini_line_rules.h)
+    // fails the whole save, and the former file stays: a save never reports
+    // success for entries a load would not give back.
     bool firstHeader = true;
     bool wroteKey = false;
+    bool ok = true;
     for (CXmlProfile::SectionNode* node = profile.m_Sections.First();
-         node != nullptr && node->m_pData != nullptr; node = node->m_pNext) {
+         ok && node != nullptr && node->m_pData != nullptr; node = node->m_pNext) {
         const CXmlProfileSection& section = *node->m_pData;
         bool headerPending = true;
-        for (PrefetchingWalk<CXmlProfileKey> keys(section.m_Keys); keys.Current() != nullptr;
+        for (PrefetchingWalk<CXmlProfileKey> keys(section.m_Keys); ok && keys.Current() != nullptr;
              keys.Next()) {
-            const std::string_view name = AsText(keys.Current()->m_strName);
-            const std::string_view value = AsText(keys.Current()->m_strValue);
+            const std::string& name = keys.Current()->m_strName;
+            const std::string& value = keys.Current()->m_strValue;
             if (name.empty() || value.empty()) continue;
             // The header goes out with its section's first written key, so
             // a section without one leaves no trace.
             if (headerPending) {
+                ok = !vevore::WhyIniHeaderCannotHold(section.m_strName);
                 text += firstHeader ? "[" : "\r\n[";
-                text += AsText(section.m_strName);
+                text += section.m_strName;
                 text += "]\r\n";
                 headerPending = false;
                 firstHeader = false;
             }
+            ok = ok && !vevore::WhyIniEntryCannotHold(name, value);
+            if (!ok) break;
             AppendKeyLine(text, name, value);
             writer.EndLine();
             wroteKey = true;
         }
     }
+    if (!ok) writer.Fail();
     if (!writer.Finish()) return 0;  // the former file stays as it was
     // A profile without a key to write still replaces the file by an empty one.
     if (!replace.Commit(durable)) return 0;

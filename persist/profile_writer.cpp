@@ -31,42 +31,85 @@ constexpr std::uint32_t kWriteBufSlack = 100;
 constexpr std::uint32_t kMaxTextLength =
     (std::numeric_limits<std::uint32_t>::max() - kWriteBufSlack - 2) / 2;
 
-// For each byte: 1 for the four characters that the reader decodes from
-// references, 2 for a zero byte, which no attribute value may hold; else 0.
-constexpr std::array<unsigned char, 256> MakeSpecialBytes() {
-    std::array<unsigned char, 256> table{};
-    table[static_cast<unsigned char>('&')] = 1;
-    table[static_cast<unsigned char>('<')] = 1;
-    table[static_cast<unsigned char>('>')] = 1;
-    table[static_cast<unsigned char>('"')] = 1;
-    table[0] = 2;
+// What the escaping does with each byte: kPlain bytes are copied, kEscaped
+// ones are the four characters that the reader decodes from references,
+// kZero is a byte no attribute value can hold, kMaybeLead (only in the
+// table for double-byte text) may start a two-byte character.
+enum ByteKind : unsigned char { kPlain, kEscaped, kZero, kMaybeLead };
+using ByteKinds = std::array<unsigned char, 256>;
+
+constexpr ByteKinds MakeByteKinds(bool doubleByte) {
+    ByteKinds table{};
+    table[static_cast<unsigned char>('&')] = kEscaped;
+    table[static_cast<unsigned char>('<')] = kEscaped;
+    table[static_cast<unsigned char>('>')] = kEscaped;
+    table[static_cast<unsigned char>('"')] = kEscaped;
+    table[0] = kZero;
+    // Every lead byte of 932, 936, 949 and 950 is at least 0x81.
+    for (int b = 0x81; doubleByte && b <= 0xFF; ++b) table[b] = kMaybeLead;
     return table;
 }
-constexpr std::array<unsigned char, 256> kSpecialBytes = MakeSpecialBytes();
+constexpr ByteKinds kSingleByteKinds = MakeByteKinds(false);
+constexpr ByteKinds kDoubleByteKinds = MakeByteKinds(true);
 
-// Appends text escaped for a double-quoted attribute value: "&" as "&amp;",
-// "<" as "&lt;", ">" as "&gt;", "\"" as "&quot;"; every other byte as it is.
-// Runs without such characters are appended whole. False when the text holds
-// a zero byte, which would cut the line short in the file. A lone lead byte
-// at the end (a double-byte code page) is left out: it would take the
-// closing quote as its trail byte when the file is read.
-bool AppendEscaped(std::string& out, const std::string& text) {
-    const char* run = text.data();
-    const char* const end = run + text.size() - (vevore::EndsInLoneLeadByte(text) ? 1 : 0);
-    for (const char* p = run; p != end; ++p) {
-        const unsigned char kind = kSpecialBytes[static_cast<unsigned char>(*p)];
-        if (kind == 0) continue;
-        if (kind == 2) return false;
-        out.append(run, p);
-        switch (*p) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += "&quot;"; break;
-        }
-        run = p + 1;
+void AppendReference(std::string& out, char c) {
+    switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += "&quot;"; break;
     }
-    out.append(run, end);
+}
+
+// Appends text escaped for a double-quoted attribute value so that the
+// reader gives back exactly text: "&" as "&amp;", "<" as "&lt;", ">" as
+// "&gt;", "\"" as "&quot;", every other character as it is. Runs without
+// such characters are appended whole.
+//
+// The text is stepped by the characters the reader will see. In an ANSI
+// file of a double-byte code page those are the code page's: a lead byte
+// and the byte after it are one character, whatever that byte is, and the
+// reader decodes no reference that starts on a trail byte; so the pair is
+// written as it is, trail '"' or '&' included, which the reader steps over
+// as part of the character. A trail '<' or '>' cannot be written at all:
+// the reader finds tags by those bytes wherever they stand, and "&lt;"
+// after a lead byte would come back as written. In a UTF-16 file the
+// converter turns a lead byte that starts no character into "?" and takes
+// the next byte alone, and '"', '&', '<', '>' are never trail bytes of a
+// character, so there every byte is escaped for itself (the lead byte comes
+// back as "?", as every byte does that is no character of the code page).
+//
+// False, for a text that cannot come back: one holding a zero byte (it
+// ends the file's text), one ending in a lone lead byte (it would take the
+// closing quote as its trail, whatever the encoding writes), a trail '<' or
+// '>' in an ANSI file.
+bool AppendEscaped(std::string& out, const std::string& text, bool unicode) {
+    if (vevore::EndsInLoneLeadByte(text)) return false;
+    const ByteKinds& kinds =
+        !unicode && vevore::IsDoubleByteCodePage() ? kDoubleByteKinds : kSingleByteKinds;
+    const char* const begin = text.data();
+    const std::size_t size = text.size();
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char kind = kinds[static_cast<unsigned char>(text[i])];
+        if (kind == kPlain) {
+            ++i;
+        } else if (kind == kMaybeLead) {
+            const std::size_t length = vevore::CharLength(text, i);
+            if (length == 2) {
+                const char trail = text[i + 1];
+                if (trail == '\0' || trail == '<' || trail == '>') return false;
+            }
+            i += length;
+        } else if (kind == kZero) {
+            return false;
+        } else {
+            out.append(begin + run, i - run);
+            AppendReference(out, text[i]);
+            run = ++i;
+        }
+    }
+    out.append(begin + run, size - run);
     return true;
 }
 
@@ -99,19 +142,20 @@ struct LineParts {
 };
 
 bool AppendSectionStart(std::string& line, const LineParts& parts,
-                        const CXmlProfileSection& section) {
+                        const CXmlProfileSection& section, bool unicode) {
     line += parts.sectionStart;
-    if (!AppendEscaped(line, section.m_strName)) return false;
+    if (!AppendEscaped(line, section.m_strName, unicode)) return false;
     if (section.m_bReadOnly != 0) line += parts.sectionReadOnly;  // always "1"
     line += parts.sectionStartEnd;
     return true;
 }
 
-bool AppendKey(std::string& line, const LineParts& parts, const CXmlProfileKey& key) {
+bool AppendKey(std::string& line, const LineParts& parts, const CXmlProfileKey& key,
+               bool unicode) {
     line += parts.keyStart;
-    if (!AppendEscaped(line, key.m_strName)) return false;
+    if (!AppendEscaped(line, key.m_strName, unicode)) return false;
     line += parts.keyValue;
-    if (!AppendEscaped(line, key.m_strValue)) return false;
+    if (!AppendEscaped(line, key.m_strValue, unicode)) return false;
     if (key.m_bReadOnly != 0) line += parts.keyReadOnly;  // always "1"
     line += parts.keyXsFlag;
     AppendDecimal(line, key.m_nXsFlag);
@@ -273,8 +317,10 @@ int SaveProfileFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENC
     text += "<" + profile.m_strTagProfile + ">\r\n";
     writer.EndLine();
 
-    // A zero byte inside a name or value would cut its line short and leave
-    // a broken file, which no reader could give back: such a save fails.
+    // A name or value that the reader could not give back (AppendEscaped)
+    // fails the save, and the former file stays: a save never reports
+    // success for what a load would read as something else.
+    const bool unicode = encoding == CXmlProfile::ENCODING_UNICODE;
     const LineParts parts(profile);
     bool ok = true;
     for (CXmlProfile::SectionNode* node = profile.m_Sections.First();
@@ -288,10 +334,10 @@ int SaveProfileFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENC
             if (startPending) {
                 // The section start goes out with its first written key, so a
                 // section without such keys leaves no trace.
-                ok = AppendSectionStart(text, parts, section);
+                ok = AppendSectionStart(text, parts, section, unicode);
                 startPending = false;
             }
-            ok = ok && AppendKey(text, parts, key);
+            ok = ok && AppendKey(text, parts, key, unicode);
             writer.EndLine();
         }
         if (ok && !startPending) {

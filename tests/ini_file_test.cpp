@@ -191,15 +191,15 @@ TEST_F(IniFile, FailedSaveLeavesTheTargetAndNoTemporaryFile) {
     EXPECT_EQ(entries, 1u);
 }
 
-TEST_F(IniFile, ZeroBytesInsideNamesOrValuesDoNotBreakTheLines) {
-    // A host may put zero bytes into the public fields; the written text
-    // stops each name or value there, as the reader would, and keeps every
-    // line end.
+TEST_F(IniFile, ZeroBytesInsideNamesOrValuesFailTheSave) {
+    // A host may put zero bytes into the public fields; the reader would end
+    // the name or value there, so the save fails and the former file stays.
     profile.SetKey("A", "k", "v", 0)->m_pData->m_strValue = "a\0b"s;
     profile.SetKey("A", "n", "2", 0);
     const std::string path = dir.File("out.ini");
-    EXPECT_EQ(profile.SaveIni(path.c_str(), CXmlProfile::ENCODING_ANSI), 1);
-    EXPECT_EQ(ReadFileBytes(path), "[A]\r\nk=a\r\nn=2\r\n");
+    WriteFileBytes(path, "former");
+    EXPECT_EQ(profile.SaveIni(path.c_str(), CXmlProfile::ENCODING_ANSI), 0);
+    EXPECT_EQ(ReadFileBytes(path), "former");
 }
 
 TEST_F(IniFile, WritesManyLinesAndLongLinesWhole) {

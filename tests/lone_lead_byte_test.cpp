@@ -1,9 +1,10 @@
 // In a double-byte code page a lead byte at the very end of a name or value
 // stands alone in memory, but written out it would pair with the next byte
 // of the file (the closing quote, the "=", the line break) and corrupt what
-// follows. The writers leave it out.
+// follows. The writers refuse such a profile and keep the former file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include <vevore/vevore.h>
@@ -36,29 +37,36 @@ TEST(LoneLeadByte, RecognisedOnlyAtTheEndOfDoubleByteText) {
     }
 }
 
-TEST(LoneLeadByte, WritersLeaveItOutAndKeepTheRestOfTheFile) {
+TEST(LoneLeadByte, WritersRefuseItAndKeepTheFormerFile) {
     CodePageScope scope(936);
     ASSERT_TRUE(scope.Selected());
     ScratchFolder folder;
-    CXmlProfile profile;
-    CXmlProfileKey* key = profile.SetKey("S\x83", "a\x83", "x\x83", 0)->m_pData;
-    key->m_nXsFlag = 7;
-    profile.SetKey("S\x83", "b", "2", 0);
-
     const std::string xml = folder.File("p.xml");
-    ASSERT_EQ(profile.Save(xml.c_str(), CXmlProfile::ENCODING_ANSI), 1);
-    CXmlProfile fromXml;
-    ASSERT_EQ(fromXml.Load(xml.c_str(), CXmlProfile::ENCODING_AUTO), 1);
-    EXPECT_EQ(fromXml.GetKey("S", "a", nullptr), "x");
-    EXPECT_EQ(fromXml.FindKey("S", "a")->m_pData->m_nXsFlag, 7);
-    EXPECT_EQ(fromXml.GetKey("S", "b", nullptr), "2");
-
     const std::string ini = folder.File("p.ini");
-    ASSERT_EQ(profile.SaveIni(ini.c_str(), CXmlProfile::ENCODING_ANSI), 1);
-    CXmlProfile fromIni;
-    ASSERT_EQ(fromIni.LoadIni(ini.c_str(), CXmlProfile::ENCODING_ANSI), 1);
-    EXPECT_EQ(fromIni.GetKey("S", "a", nullptr), "x");
-    EXPECT_EQ(fromIni.GetKey("S", "b", nullptr), "2");
+    const std::string former = "former bytes";
+    // Where the byte stands: a section name, a key name, a value.
+    const char* const cases[][3] = {
+        {"S\x83", "a", "x"}, {"S", "a\x83", "x"}, {"S", "a", "x\x83"}, {"S", "a", "\x83\x83\x83"}};
+    for (const auto& c : cases) {
+        CXmlProfile profile;
+        profile.SetKey("S0", "k", "v", 0);
+        ASSERT_NE(profile.SetKey(c[0], c[1], c[2], 0), nullptr);
+        for (const auto encoding : {CXmlProfile::ENCODING_ANSI, CXmlProfile::ENCODING_UNICODE}) {
+            vevore_test::WriteFileBytes(xml, former);
+            vevore_test::WriteFileBytes(ini, former);
+            EXPECT_EQ(profile.Save(xml.c_str(), encoding), 0) << c[0] << " " << c[1] << " " << c[2];
+            EXPECT_EQ(vevore_test::ReadFileBytes(xml), former);
+            EXPECT_EQ(profile.SaveIni(ini.c_str(), encoding), 0) << c[0] << " " << c[1] << " " << c[2];
+            EXPECT_EQ(vevore_test::ReadFileBytes(ini), former);
+        }
+    }
+    // Nothing but the two files: no temporary file stays behind.
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 2u);
 }
 
 }  // namespace

@@ -13,12 +13,14 @@ namespace vevore_tool {
 
 // The reason the entry cannot be stored as given, or nothing when it can.
 // Both forms: every part non-empty (the writers leave out keys without a
-// name or value), no line break, and no lone lead byte of the code page at
-// the end (it would pair with the byte written after it). XML: no tab either
-// (the reader turns CR, LF and tab into blanks). INI: no blank at either end
-// of a part (lines, names and values are trimmed), no "=" in the key, and a
-// key that starts with neither "[" nor ";" (it would read as a header or a
-// comment).
+// name or value). INI: the library's own rule of what an INI line can carry
+// (persist/ini_line_rules.h: no line break, zero byte or lone lead byte at
+// the end, no blank at either end of a name, no "=" in the key, a key that
+// starts with neither "[" nor ";"), and no blank at either end of the value
+// either (the reader trims it). XML: no line break or tab (the reader turns
+// CR, LF and tab into blanks) and no lone lead byte at the end (a save
+// refuses it). codepage is the code page the library runs in (the tool
+// selects it at start), named in the messages.
 std::optional<std::string> WhyNotStorable(FileFormat format, unsigned codepage,
                                           const std::string& section, const std::string& key,
                                           const std::string& value);

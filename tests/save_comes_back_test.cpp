@@ -1,0 +1,456 @@
+// What a save reports as written comes back. Save and Load, SaveIni and
+// LoadIni, in every code page and both encodings: a table of the texts where
+// writer and reader could step differently (a lead byte before a character
+// the file escapes or the reader looks for, a lone lead byte, a zero byte,
+// INI names that read as a header, a comment or another key), and random
+// profiles against a plain reading of the documented rules. A save that
+// refuses keeps the former file.
+//
+// Documented, and so expected here: CR, LF and tab read back as blanks from
+// an XML profile; an INI reader trims blanks at the ends of a value; a
+// UTF-16 file holds "?" for every byte that is no character of the code
+// page.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <vevore/vevore.h>
+
+#include "module/codepage.h"
+#include "module/platform/platform.h"
+#include "tests/code_page_scope.h"
+#include "tests/profile_contents.h"
+#include "tests/scratch_files.h"
+
+namespace {
+
+using namespace std::string_literals;
+using profile_contents::Contents;
+using vevore_test::CodePageScope;
+using vevore_test::ReadFileBytes;
+using vevore_test::ScratchFolder;
+using vevore_test::WriteFileBytes;
+
+struct CodePage {
+    unsigned int number;
+    const char* character;  // a two-byte character in the double-byte code pages
+    bool doubleByte;
+};
+
+const CodePage kCodePages[] = {
+    {65001, "\xC3\xA4", false}, {936, "\xB0\xA1", true}, {932, "\x83\x5C", true},
+    {949, "\xB0\xA1", true},    {950, "\xA5\x5C", true}, {1252, "\xE4", false},
+};
+
+const CXmlProfile::ENCODING kEncodings[] = {CXmlProfile::ENCODING_ANSI,
+                                            CXmlProfile::ENCODING_UNICODE};
+
+const std::string kFormer = "the former file";
+
+// The text as it reads back from a file of the encoding: unchanged from an
+// ANSI file; through UTF-16 and back from a UTF-16 one, where every byte
+// that is no character of the code page is "?".
+std::string ThroughEncoding(const std::string& text, CXmlProfile::ENCODING encoding) {
+    if (encoding != CXmlProfile::ENCODING_UNICODE) return text;
+    return vevore::platform::Utf16ToAnsi(vevore::platform::AnsiToUtf16(text));
+}
+
+std::string XmlReadBack(const std::string& text, CXmlProfile::ENCODING encoding) {
+    std::string read = ThroughEncoding(text, encoding);
+    for (char& c : read) {
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    }
+    return read;
+}
+
+bool IsIniBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\x1A';
+}
+
+// A value less its blanks at both ends; in a double-byte code page a trail
+// byte is never a blank.
+std::string IniTrimmed(const std::string& value) {
+    std::size_t begin = 0;
+    while (begin < value.size() && IsIniBlank(value[begin])) ++begin;
+    std::size_t end = begin;
+    for (std::size_t at = begin; at < value.size();) {
+        const std::size_t length = vevore::CharLength(value, at);
+        if (length > 1 || !IsIniBlank(value[at])) end = at + length;
+        at += length;
+    }
+    return value.substr(begin, end - begin);
+}
+
+CXmlProfileSection* AddSection(CXmlProfile& profile, const std::string& name, int readOnly = 0) {
+    auto* section = new CXmlProfileSection();
+    section->m_strName = name;
+    section->m_bReadOnly = readOnly;
+    profile.m_Sections.AddTail(section);
+    return section;
+}
+
+CXmlProfileKey* AddKey(CXmlProfileSection* section, const std::string& name,
+                       const std::string& value) {
+    auto* key = new CXmlProfileKey();
+    key->m_strName = name;
+    key->m_strValue = value;
+    section->m_Keys.AddTail(key);
+    return key;
+}
+
+// --- The table ---------------------------------------------------------
+
+enum class Refused { kNever, kAlways, kInDoubleByte, kInDoubleByteAnsi };
+
+struct TextCase {
+    std::string text;
+    Refused refused;
+};
+
+bool IsRefused(Refused refused, const CodePage& page, CXmlProfile::ENCODING encoding) {
+    switch (refused) {
+        case Refused::kNever: return false;
+        case Refused::kAlways: return true;
+        case Refused::kInDoubleByte: return page.doubleByte;
+        default: return page.doubleByte && encoding != CXmlProfile::ENCODING_UNICODE;
+    }
+}
+
+// 0x81 is a lead byte in each double-byte code page, a stray continuation
+// byte in UTF-8 and an undefined byte in 1252: in none does it make a
+// character with the ASCII byte after it.
+std::vector<TextCase> XmlCases(const CodePage& page) {
+    const std::string c = page.character;
+    return {
+        {"\x81&", Refused::kNever},          {"\x81\"", Refused::kNever},
+        {"\x81'", Refused::kNever},          {"\x81&amp;x", Refused::kNever},
+        // The reader finds tags by these bytes wherever they stand.
+        {"\x81<", Refused::kInDoubleByteAnsi}, {"\x81>", Refused::kInDoubleByteAnsi},
+        {"x\x81", Refused::kInDoubleByte},   {"a\0b"s, Refused::kAlways},
+        {"\0"s, Refused::kAlways},           {"&amp;&lt;&quot;<>\"'&", Refused::kNever},
+        {c + "&" + c + "<" + c + ">" + c + "\"" + c + "'" + c, Refused::kNever},
+        {"\x81\x81&", Refused::kNever},  // a character in 936 and 949, two stray bytes elsewhere
+        {"a\tb\r\nc", Refused::kNever},
+    };
+}
+
+TEST(SaveComesBack, XmlProfileTableOfCodePagesAndEncodings) {
+    ScratchFolder folder;
+    const std::string path = folder.File("table.xml");
+    for (const CodePage& page : kCodePages) {
+        CodePageScope scope(page.number);
+        ASSERT_TRUE(scope.Selected());
+        for (const CXmlProfile::ENCODING encoding : kEncodings) {
+            for (const TextCase& c : XmlCases(page)) {
+                for (int place = 0; place < 3; ++place) {
+                    const std::string section = place == 0 ? "S" + c.text : "S";
+                    const std::string key = place == 1 ? "k" + c.text : "k";
+                    const std::string value = place == 2 ? "v" + c.text : "v";
+                    CXmlProfile saved;
+                    AddKey(AddSection(saved, "first"), "a", "1");
+                    AddKey(AddSection(saved, section, 1), key, value)->m_nXsFlag = 7;
+                    WriteFileBytes(path, kFormer);
+                    const int result = saved.Save(path.c_str(), encoding);
+                    const std::string where = std::to_string(page.number) + " encoding " +
+                                              std::to_string(encoding) + " place " +
+                                              std::to_string(place) + " text " + c.text;
+                    if (IsRefused(c.refused, page, encoding)) {
+                        EXPECT_EQ(result, 0) << where;
+                        EXPECT_EQ(ReadFileBytes(path), kFormer) << where;
+                        continue;
+                    }
+                    ASSERT_EQ(result, 1) << where;
+                    CXmlProfile loaded;
+                    ASSERT_EQ(loaded.Load(path.c_str(), CXmlProfile::ENCODING_AUTO), 1) << where;
+                    const Contents expected = {
+                        {"first", false, {{"a", "1", false, 0, 0}}},
+                        {XmlReadBack(section, encoding), true,
+                         {{XmlReadBack(key, encoding), XmlReadBack(value, encoding), false, 7, 0}}}};
+                    EXPECT_TRUE(profile_contents::Read(loaded) == expected)
+                        << where << "\nfile: " << ReadFileBytes(path);
+                }
+            }
+        }
+    }
+}
+
+struct IniCase {
+    std::string section, key, value;
+    Refused refused;
+};
+
+std::vector<IniCase> IniCases(const CodePage& page) {
+    const std::string c = page.character;
+    return {
+        // Keys that would read as a header, a comment or another key.
+        {"S", "[x]", "v", Refused::kAlways},       {"S", "c=d", "v", Refused::kAlways},
+        {"S", ";e", "v", Refused::kAlways},        {"S", " k", "v", Refused::kAlways},
+        {"S", "k\x1A", "v", Refused::kAlways},     {"S", "\x81=", "v", Refused::kAlways},
+        {"S", "k\r", "v", Refused::kAlways},       {"S", "a\0b"s, "v", Refused::kAlways},
+        {"S", "k\x81", "v", Refused::kInDoubleByte},
+        // Keys that come back.
+        {"S", "#x", "v", Refused::kNever},         {"S", "k 7", "v", Refused::kNever},
+        {"S", "x]", "v", Refused::kNever},         {"S", "k\tx", "v", Refused::kNever},
+        {"S", "\x81[", "v", Refused::kNever},      {"S", c + "=" + c, "v", Refused::kAlways},
+        {"S", c + "]" + c, "v", Refused::kNever},
+        // Section names.
+        {" S", "k", "v", Refused::kAlways},        {"S\t", "k", "v", Refused::kAlways},
+        {"S\n", "k", "v", Refused::kAlways},       {"S\0"s, "k", "v", Refused::kAlways},
+        {"S\x81", "k", "v", Refused::kInDoubleByte},
+        {"[A]", "k", "v", Refused::kNever},        {"a]b", "k", "v", Refused::kNever},
+        {";c", "k", "v", Refused::kNever},         {"S\x81]", "k", "v", Refused::kNever},
+        {c + "]", "k", "v", Refused::kNever},
+        // Values.
+        {"S", "k", "a\r\nb", Refused::kAlways},    {"S", "k", "a\rb", Refused::kAlways},
+        {"S", "k", "a\0b"s, Refused::kAlways},     {"S", "k", "\0b"s, Refused::kAlways},
+        {"S", "k", "x\x81", Refused::kInDoubleByte},
+        {"S", "k", "a=b=c", Refused::kNever},      {"S", "k", ";c", Refused::kNever},
+        {"S", "k", "[x]", Refused::kNever},        {"S", "k", " padded\t", Refused::kNever},
+        {"S", "k", "\x81 ", Refused::kNever},      {"S", "k", "\x81=" + c, Refused::kNever},
+    };
+}
+
+TEST(SaveComesBack, IniTableOfCodePagesAndEncodings) {
+    ScratchFolder folder;
+    const std::string path = folder.File("table.ini");
+    for (const CodePage& page : kCodePages) {
+        CodePageScope scope(page.number);
+        ASSERT_TRUE(scope.Selected());
+        for (const CXmlProfile::ENCODING encoding : kEncodings) {
+            for (const IniCase& c : IniCases(page)) {
+                CXmlProfile saved;
+                AddKey(AddSection(saved, "first"), "a", "1");
+                CXmlProfileSection* section = AddSection(saved, c.section);
+                AddKey(section, c.key, c.value);
+                AddKey(section, "after", "2");
+                WriteFileBytes(path, kFormer);
+                const int result = saved.SaveIni(path.c_str(), encoding);
+                const std::string where = std::to_string(page.number) + " encoding " +
+                                          std::to_string(encoding) + " [" + c.section + "] " +
+                                          c.key + "=" + c.value;
+                if (IsRefused(c.refused, page, encoding)) {
+                    EXPECT_EQ(result, 0) << where;
+                    EXPECT_EQ(ReadFileBytes(path), kFormer) << where;
+                    continue;
+                }
+                ASSERT_EQ(result, 1) << where;
+                CXmlProfile loaded;
+                ASSERT_EQ(loaded.LoadIni(path.c_str(), CXmlProfile::ENCODING_AUTO), 1) << where;
+                const Contents expected = {
+                    {"first", false, {{"a", "1", false, 0, 0}}},
+                    {ThroughEncoding(c.section, encoding),
+                     false,
+                     {{ThroughEncoding(c.key, encoding),
+                       IniTrimmed(ThroughEncoding(c.value, encoding)), false, 0, 0},
+                      {"after", "2", false, 0, 0}}}};
+                EXPECT_TRUE(profile_contents::Read(loaded) == expected)
+                    << where << "\nfile: " << ReadFileBytes(path);
+            }
+        }
+    }
+}
+
+// --- Random profiles -----------------------------------------------------
+
+class RandomTexts {
+public:
+    RandomTexts(std::uint32_t seed, const CodePage& page) : random_(seed) {
+        pieces_ = {"a",  "B",  " ",      "\t",  "&",    "<",   ">",    "\"", "'",
+                   "=",  "[",  "]",      ";",   "\r",   "\n",  "\x81", "\x1A", "&amp;",
+                   "\0"s, "#", page.character, page.character, "k", "x"};
+    }
+
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    // A text of up to maxPieces pieces, empty now and then when allowed.
+    std::string Text(int maxPieces, bool mayBeEmpty) {
+        if (mayBeEmpty && Pick(0, 9) == 0) return "";
+        std::string text;
+        for (int n = Pick(1, maxPieces); n > 0; --n) {
+            text += pieces_[static_cast<std::size_t>(Pick(0, static_cast<int>(pieces_.size()) - 1))];
+        }
+        return text;
+    }
+
+    void Fill(CXmlProfile& profile) {
+        for (int s = Pick(1, 3); s > 0; --s) {
+            CXmlProfileSection* section = AddSection(profile, Text(2, true), Pick(0, 3) == 0);
+            for (int k = Pick(1, 3); k > 0; --k) {
+                CXmlProfileKey* key = AddKey(section, Text(2, true), Text(3, true));
+                key->m_bReadOnly = Pick(0, 3) == 0;
+                key->m_nXsFlag = Pick(-2, 2);
+                key->m_nSjFlag = Pick(-2, 2);
+            }
+        }
+    }
+
+private:
+    std::mt19937 random_;
+    std::vector<std::string> pieces_;
+};
+
+bool IsWritten(const CXmlProfileKey& key) { return !key.m_strName.empty() && !key.m_strValue.empty(); }
+
+template <class Visit>
+void ForEachWrittenKey(const CXmlProfile& profile, Visit visit) {
+    for (auto* s = profile.m_Sections.First(); s != nullptr && s->m_pData != nullptr; s = s->m_pNext) {
+        for (auto* k = s->m_pData->m_Keys.First(); k != nullptr && k->m_pData != nullptr;
+             k = k->m_pNext) {
+            if (IsWritten(*k->m_pData)) visit(*s->m_pData, *k->m_pData);
+        }
+    }
+}
+
+bool HasZero(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+// In an ANSI file of a double-byte code page: a two-byte character whose
+// trail is '<' or '>'.
+bool HasTrailTagByte(const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = vevore::CharLength(text, at);
+        if (length == 2 && (text[at + 1] == '<' || text[at + 1] == '>')) return true;
+        at += length;
+    }
+    return false;
+}
+
+bool XmlCannotHold(const std::string& text, CXmlProfile::ENCODING encoding) {
+    const bool ansiPairs = vevore::IsDoubleByteCodePage() && encoding != CXmlProfile::ENCODING_UNICODE;
+    return HasZero(text) || vevore::EndsInLoneLeadByte(text) || (ansiPairs && HasTrailTagByte(text));
+}
+
+// What Load gives back of what Save wrote, by the reader's rules: sections
+// without a name are skipped, a repeated section name ends the load (with
+// failure), a repeated key name in a section is skipped.
+struct XmlModel {
+    bool refused = false;
+    int loadResult = 1;
+    Contents contents;
+};
+
+XmlModel ModelXml(const CXmlProfile& saved, CXmlProfile::ENCODING encoding) {
+    XmlModel model;
+    ForEachWrittenKey(saved, [&](const CXmlProfileSection& section, const CXmlProfileKey& key) {
+        if (XmlCannotHold(section.m_strName, encoding) || XmlCannotHold(key.m_strName, encoding) ||
+            XmlCannotHold(key.m_strValue, encoding)) {
+            model.refused = true;
+        }
+    });
+    for (auto* s = saved.m_Sections.First(); s != nullptr && s->m_pData != nullptr; s = s->m_pNext) {
+        const CXmlProfileSection& section = *s->m_pData;
+        std::vector<profile_contents::KeyRecord> keys;
+        for (auto* k = section.m_Keys.First(); k != nullptr && k->m_pData != nullptr; k = k->m_pNext) {
+            const CXmlProfileKey& key = *k->m_pData;
+            if (!IsWritten(key)) continue;
+            const std::string name = XmlReadBack(key.m_strName, encoding);
+            bool repeated = false;
+            for (const auto& earlier : keys) repeated = repeated || vevore::EqualsNoCase(earlier.name, name);
+            if (repeated) continue;
+            keys.push_back({name, XmlReadBack(key.m_strValue, encoding), key.m_bReadOnly != 0,
+                            key.m_nXsFlag, key.m_nSjFlag});
+        }
+        if (keys.empty() || section.m_strName.empty()) continue;
+        const std::string name = XmlReadBack(section.m_strName, encoding);
+        for (const auto& earlier : model.contents) {
+            if (vevore::EqualsNoCase(earlier.name, name)) {
+                model.loadResult = 0;
+                return model;
+            }
+        }
+        model.contents.push_back({name, section.m_bReadOnly != 0, keys});
+    }
+    return model;
+}
+
+bool IniNameCannotHold(const std::string& name) {
+    return name.find_first_of("\r\n"s + '\0') != std::string::npos ||
+           vevore::EndsInLoneLeadByte(name) || IsIniBlank(name.front()) || IsIniBlank(name.back());
+}
+
+// What LoadIni gives back of what SaveIni wrote: the reader's entries
+// stored by names, as LoadIni stores them (SetKey: a repeated section is
+// one section, a repeated key takes the later value); a section without a
+// name is dropped with its entries.
+struct IniModel {
+    bool refused = false;
+    bool wroteKey = false;
+    CXmlProfile loaded;
+};
+
+void ModelIni(const CXmlProfile& saved, CXmlProfile::ENCODING encoding, IniModel& model) {
+    ForEachWrittenKey(saved, [&](const CXmlProfileSection& section, const CXmlProfileKey& key) {
+        model.wroteKey = true;
+        const std::string& k = key.m_strName;
+        const std::string& v = key.m_strValue;
+        if ((!section.m_strName.empty() && IniNameCannotHold(section.m_strName)) ||
+            IniNameCannotHold(k) || k.find('=') != std::string::npos || k[0] == '[' || k[0] == ';' ||
+            v.find_first_of("\r\n"s + '\0') != std::string::npos || vevore::EndsInLoneLeadByte(v)) {
+            model.refused = true;
+        }
+        if (section.m_strName.empty()) return;
+        model.loaded.SetKey(ThroughEncoding(section.m_strName, encoding).c_str(),
+                            ThroughEncoding(k, encoding).c_str(),
+                            IniTrimmed(ThroughEncoding(v, encoding)).c_str(), 0);
+    });
+}
+
+TEST(SaveComesBack, RandomProfilesComeBackAsTheRulesSay) {
+    ScratchFolder folder;
+    const std::string xmlPath = folder.File("random.xml");
+    const std::string iniPath = folder.File("random.ini");
+    for (const CodePage& page : kCodePages) {
+        CodePageScope scope(page.number);
+        ASSERT_TRUE(scope.Selected());
+        RandomTexts random(page.number, page);
+        int xmlSaved = 0;
+        int iniSaved = 0;
+        for (int round = 0; round < 300; ++round) {
+            CXmlProfile saved;
+            random.Fill(saved);
+            for (const CXmlProfile::ENCODING encoding : kEncodings) {
+                const std::string where = std::to_string(page.number) + " round " +
+                                          std::to_string(round) + " encoding " +
+                                          std::to_string(encoding);
+                const XmlModel xml = ModelXml(saved, encoding);
+                WriteFileBytes(xmlPath, kFormer);
+                const int xmlResult = saved.Save(xmlPath.c_str(), encoding);
+                ASSERT_EQ(xmlResult, xml.refused ? 0 : 1) << where;
+                if (xmlResult == 0) {
+                    EXPECT_EQ(ReadFileBytes(xmlPath), kFormer) << where;
+                } else {
+                    ++xmlSaved;
+                    CXmlProfile loaded;
+                    EXPECT_EQ(loaded.Load(xmlPath.c_str(), CXmlProfile::ENCODING_AUTO), xml.loadResult)
+                        << where;
+                    ASSERT_TRUE(profile_contents::Read(loaded) == xml.contents)
+                        << where << "\nfile: " << ReadFileBytes(xmlPath);
+                }
+
+                IniModel ini;
+                ModelIni(saved, encoding, ini);
+                WriteFileBytes(iniPath, kFormer);
+                const int iniResult = saved.SaveIni(iniPath.c_str(), encoding);
+                ASSERT_EQ(iniResult, !ini.refused && ini.wroteKey ? 1 : 0) << where;
+                if (ini.refused) {
+                    EXPECT_EQ(ReadFileBytes(iniPath), kFormer) << where;
+                } else if (iniResult == 1) {
+                    ++iniSaved;
+                    CXmlProfile loaded;
+                    ASSERT_EQ(loaded.LoadIni(iniPath.c_str(), CXmlProfile::ENCODING_AUTO), 1) << where;
+                    ASSERT_TRUE(profile_contents::Read(loaded) == profile_contents::Read(ini.loaded))
+                        << where << "\nfile: " << ReadFileBytes(iniPath);
+                }
+            }
+        }
+        // Both kinds of outcome occur: the comparison is not vacuous.
+        EXPECT_GT(xmlSaved, 100) << page.number;
+        EXPECT_GT(iniSaved, 15) << page.number;
+        EXPECT_LT(xmlSaved, 600) << page.number;
+        EXPECT_LT(iniSaved, 600) << page.number;
+    }
+}
+
+}  // namespace
