@@ -27,6 +27,12 @@ void CXmlProfileKey::Init(const char* name, const char* value, int readonly) {
     m_bReadOnly = readonly;
 }
 
+void* CXmlProfileKey::operator new(std::size_t size) { return CRecordAllocator::Allocate(size); }
+
+void CXmlProfileKey::operator delete(void* record, std::size_t size) noexcept {
+    CRecordAllocator::Release(record, size);
+}
+
 // --- CXmlProfileSection --------------------------------------------------------
 
 CXmlProfileSection::CXmlProfileSection() : m_bReadOnly(0) {}
@@ -48,6 +54,14 @@ CXmlProfileSection& CXmlProfileSection::operator=(const CXmlProfileSection& sour
 CXmlProfileSection::~CXmlProfileSection() {
     if (m_Keys.IsLastShare()) m_Keys.DeleteAllItems();
     // m_Keys' own destructor then frees the sentinel and the count.
+}
+
+void* CXmlProfileSection::operator new(std::size_t size) {
+    return CRecordAllocator::Allocate(size);
+}
+
+void CXmlProfileSection::operator delete(void* record, std::size_t size) noexcept {
+    CRecordAllocator::Release(record, size);
 }
 
 // --- CXmlProfileSectionEntry ---------------------------------------------------

@@ -21,7 +21,8 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPI
   -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer -fsanitize=address,undefined" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DVEVORE_BUILD_BENCH=OFF -DVEVORE_BUILD_TOOLS=OFF -DVEVORE_BUILD_EXAMPLES=OFF >/dev/null
+  -DVEVORE_BUILD_BENCH=OFF -DVEVORE_BUILD_TOOLS=OFF -DVEVORE_BUILD_EXAMPLES=OFF \
+  -DVEVORE_RECORD_POOL=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs" --target vevore_tests vevore
 
 # --- Windows -------------------------------------------------------------------

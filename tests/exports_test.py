@@ -17,6 +17,10 @@ import sys
 STRING = "std::string"
 SECTION = "CLinkedListElement<CXmlProfileSection>*"
 KEY = "CLinkedListElement<CXmlProfileKey>*"
+# The size parameter of the allocation members, whose type follows the target.
+SIZE_T = re.compile(r"^((?:CXmlProfileKey|CXmlProfileSection)::operator (?:new|delete)"
+                    r"|CRecordAllocator::(?:Allocate|Release))"
+                    r"\(((?:void\*, )?)unsigned (?:long long|long|int)\)$")
 
 
 def members(cls, *signatures):
@@ -83,6 +87,9 @@ EXPECTED = set(
         "LoadIni(char const*, CXmlProfile::ENCODING)",
         "SaveIni(char const*, CXmlProfile::ENCODING)",
         f"LoadInitMem({STRING})")
+    + members("CXmlProfileKey", "operator new(size_t)", "operator delete(void*, size_t)")
+    + members("CXmlProfileSection", "operator new(size_t)", "operator delete(void*, size_t)")
+    + members("CRecordAllocator", "Allocate(size_t)", "Release(void*, size_t)")
     + ["VevOre_SetCachePath", "VevOre_SetCodePage", "VevOre_SetDebugOutput"]
 )
 
@@ -104,8 +111,10 @@ def demangle(names):
     out = subprocess.run(["c++filt"], input="\n".join(names), capture_output=True,
                          text=True, check=True).stdout.splitlines()
     long_string = "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >"
-    # Functions that return a string carry an ABI tag in their name.
-    return [n.replace(long_string, STRING).replace("[abi:cxx11]", "") for n in out]
+    # Functions that return a string carry an ABI tag in their name; size_t
+    # is spelled as the target defines it.
+    return [SIZE_T.sub(r"\1(\2size_t)", n.replace(long_string, STRING).replace("[abi:cxx11]", ""))
+            for n in out]
 
 
 def elf_exports(path):

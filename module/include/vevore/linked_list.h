@@ -18,11 +18,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vevore/record_allocator.h"
+
 template <class T>
 struct CLinkedListElement {
     T* m_pData;                        // the item; null only in the sentinel
     CLinkedListElement<T>* m_pNext;    // next node of the ring
     CLinkedListElement<T>* m_pPrev;    // previous node of the ring
+
+    // Nodes come from the record allocator, wherever they are created.
+    static void* operator new(std::size_t size) { return CRecordAllocator::Allocate(size); }
+    static void operator delete(void* node, std::size_t size) noexcept {
+        CRecordAllocator::Release(node, size);
+    }
 };
 
 template <class T>
@@ -117,6 +125,11 @@ private:
     struct RingBlock {
         CLinkedListElement<T> sentinel;
         std::int32_t count;
+
+        static void* operator new(std::size_t size) { return CRecordAllocator::Allocate(size); }
+        static void operator delete(void* block, std::size_t size) noexcept {
+            CRecordAllocator::Release(block, size);
+        }
     };
 
     // Gives up one share; the last one frees the nodes (not the items), the

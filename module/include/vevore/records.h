@@ -6,6 +6,7 @@
 #ifndef VEVORE_RECORDS_H
 #define VEVORE_RECORDS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,10 @@ public:
 
     // Sets name, value and read-only flag; the two numbers keep their values.
     void Init(const char* name, const char* value, int readonly);
+
+    // Single records come from the record allocator (vevore/record_allocator.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record, std::size_t size) noexcept;
 };
 
 // One section: a name, a read-only flag and its keys. Copies share the key
@@ -44,6 +49,10 @@ public:
     CXmlProfileSection(CXmlProfileSection& source);
     CXmlProfileSection& operator=(const CXmlProfileSection& source);
     ~CXmlProfileSection();
+
+    // Single records come from the record allocator (vevore/record_allocator.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record, std::size_t size) noexcept;
 };
 
 // Summary of one section, as GetSections hands it out.
