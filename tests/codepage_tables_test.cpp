@@ -132,6 +132,24 @@ TEST_P(CodePageTables, LeadBytesAreTheSystemsOwn) {
     }
 }
 
+// What a unit becomes is one character of the library's stepping: a
+// single byte is never a lead byte, two bytes are a lead and its trail.
+// Otherwise the writers, which escape by characters, would pair a byte with
+// the one after it.
+TEST_P(CodePageTables, EveryUnitBecomesOneCharacter) {
+    int mismatches = 0;
+    for (unsigned int unit = 0; unit <= 0xFFFF; ++unit) {
+        if (IsSurrogate(unit)) continue;
+        const std::string bytes = ToAnsi(unit);
+        const bool one = bytes.size() == 1 && !IsLead(static_cast<unsigned char>(bytes[0]));
+        const bool two = bytes.size() == 2 && IsLead(static_cast<unsigned char>(bytes[0]));
+        if (one || two) continue;
+        if (++mismatches > 10) continue;
+        ADD_FAILURE() << "U+" << std::hex << unit << ": " << HexBytes(bytes);
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 // The first few mismatches are named; the count covers all of them.
 TEST_P(CodePageTables, RecordedDifferencesFromGlibcConvertAsOnWindows) {
     int mismatches = 0;
