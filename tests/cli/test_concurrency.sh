@@ -37,6 +37,9 @@ expect "existing keys survive" 0 $'800\n' "" -- get existing.xml Main Width
 # Through a symbolic link the lock is the target's, which the save replaces.
 ln -s created.ini link.ini && hammer link.ini
 [[ -L link.ini ]] || fail "the link was replaced"
+# A link to a file not made yet: the target is created, locked and written.
+mkdir later && ln -s later/made.ini dangling.ini && hammer dangling.ini
+[[ -L dangling.ini && -f later/made.ini ]] || fail "the dangling link's target was not written"
 
 # A held lock: the edit waits as long as --wait says, then gives up and
 # leaves the file as it was; readers do not wait.

@@ -45,6 +45,23 @@ expect "a name typed in UTF-8, read in 936" 0 $'v\n' "" -- --codepage 936 get gb
 expect "code page after the command" 0 $'v\n' "" -- get gbk.ini 'S乚' k --codepage 936
 LC_ALL=C expect "the C locale counts as UTF-8" 0 $'v\n' "" -- get gbk.ini 'S乚' k --codepage 936
 
+# Values go the same way: typed in UTF-8, stored in the code page, printed
+# in UTF-8 again; what the code page cannot show comes out as U+FFFD.
+printf '[S]\nk=caf\xe9\n' >latin.ini
+while IFS='|' read -r name args out; do
+    read -ra argv <<<"$args"
+    printf -v want "$out"
+    expect "$name" 0 "$want" "" -- "${argv[@]}"
+done <<'CASES'
+get in 1252|--codepage 1252 get latin.ini S k|café\n
+list in 1252|--codepage 1252 list latin.ini S|k=café\n
+get, a byte no UTF-8|get latin.ini S k|caf\xef\xbf\xbd\n
+set in 1252|--codepage 1252 set latin.ini S été œuvre|
+get it back|--codepage 1252 get latin.ini S été|œuvre\n
+CASES
+grep -q $'^\xe9t\xe9=\x9cuvre' latin.ini || fail "1252 bytes not stored: $(od -c latin.ini)"
+expect "a message quotes names in UTF-8" 1 "" 'vevore: latin.ini: no key "ça" in [S]' -- --codepage 1252 get latin.ini S ça
+
 # The committed example XML is what the tool makes of the example INI file.
 examples=$SOURCE_DIR/examples
 expect "examples convert" 0 "" "" -- convert "$examples/settings.ini" fresh.xml
