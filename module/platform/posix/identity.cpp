@@ -92,13 +92,22 @@ bool CopyExtendedAttributes(const std::string& target, int fd) {
     return true;
 }
 
+// Gives fd the owner and group of the old file, where it has not got them
+// already: a change of owner costs more than a look.
+bool GiveOwner(int fd, const struct stat& info) {
+    struct stat created {};
+    if (::fstat(fd, &created) != 0) return false;
+    if (created.st_uid == info.st_uid && created.st_gid == info.st_gid) return true;
+    return ::fchown(fd, info.st_uid, info.st_gid) == 0;
+}
+
 }  // namespace
 
 bool GiveIdentity(int fd, const std::string& target, const struct stat& info) {
     // The owner first: a change of owner clears the set-ID bits, which the
     // mode then restores; an ACL, last, sets the group bits of the mode from
     // its mask, as the old file has them.
-    return ::fchown(fd, info.st_uid, info.st_gid) == 0 && ::fchmod(fd, info.st_mode & 07777) == 0 &&
+    return GiveOwner(fd, info) && ::fchmod(fd, info.st_mode & 07777) == 0 &&
            CopyExtendedAttributes(target, fd);
 }
 

@@ -115,6 +115,15 @@ int CreateTemp(const std::string& target, const struct stat& info, bool exists,
     return -1;
 }
 
+// Whether the caller may open the existing file for writing. For the owner
+// the owner's write bit decides (an ACL never restricts the owner; an
+// immutable file or a read-only file system fails the replace all the same),
+// which spares the common case a permission check by name.
+bool MayWrite(const std::string& target, const struct stat& info) {
+    if (info.st_uid == ::geteuid() && (info.st_mode & S_IWUSR) != 0) return true;
+    return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 // Whether a replacement file is known up front to change the file: another
 // name of the file would keep the old content, and without privilege the
 // owner of another user's file cannot be given away (nor, in a sticky
@@ -229,9 +238,7 @@ FileHandle OpenReplace(const char* path) {
     if (exists && !S_ISREG(info.st_mode)) return InvalidHandle();
     // The rename needs only the folder's permission; a file its owner made
     // read-only must stay as safe as it is from a plain open for writing.
-    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-        return InvalidHandle();
-    }
+    if (exists && !MayWrite(target, info)) return InvalidHandle();
     if (exists && ReplacementWouldChange(info)) return StartInPlace(std::move(target));
     return StartTemporary(std::move(target), info, exists);
 }
