@@ -11,6 +11,10 @@
 // iconv's own stepping out of it (CP949 of glibc, for one, steps past the
 // whole of A2 E8 when it rejects it). Private to this folder.
 //
+// A table takes about 260 KiB and 3 ms to build, on the first conversion in
+// its code page; converting is then a lookup per character, several times
+// faster than iconv's run.
+//
 // Thread-safety: a table is built once, on first use, and never changes;
 // For and the conversions are safe from any thread.
 #ifndef VEVORE_PLATFORM_POSIX_CODEPAGE_TABLE_H
@@ -26,8 +30,9 @@ namespace vevore::platform::posix {
 
 class CodePageTable {
 public:
-    // The table of a code page (932, 936, 949, 950, 1252); nullptr for any
-    // other, or when iconv lacks it.
+    // The table of the selected code page (932, 936, 949, 950, 1252; the
+    // first call builds it, with the selected code page's stepping); nullptr
+    // for any other, or when iconv lacks it.
     static const CodePageTable* For(unsigned int codepage);
 
     // As platform::AnsiToUtf16 and platform::Utf16ToAnsi describe. Text is
