@@ -86,13 +86,21 @@ Losses FindLosses(CXmlProfile& profile, const FileKind& out, unsigned codepage) 
 }
 
 // Removes the keys the output cannot carry; keys without a name the
-// writers leave out themselves.
+// writers leave out themselves. The library keeps read-only keys, and keys
+// of read-only sections, from deletion: the flags go first (an INI output
+// drops them anyway, and an XML one is refused such keys only for their
+// text).
 void LeaveOut(CXmlProfile& profile, const Losses& losses) {
     for (const auto& [section, key] : losses.unwritable) {
         if (key.empty()) continue;
-        if (CXmlProfile::SectionNode* node = profile.FindSection(section.c_str())) {
-            profile.SetKey(node, key.c_str(), nullptr, 0);
-        }
+        CXmlProfile::SectionNode* node = profile.FindSection(section.c_str());
+        CXmlProfile::KeyNode* found = profile.FindKey(node, key.c_str());
+        if (found == nullptr) continue;
+        bool section_read_only = profile.GetReadOnly(node) != 0;
+        profile.SetReadOnly(node, 0);
+        profile.SetReadOnly(found, 0);
+        profile.SetKey(node, key.c_str(), nullptr, 0);
+        if (section_read_only) profile.SetReadOnly(node, 1);
     }
 }
 

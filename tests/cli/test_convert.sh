@@ -21,7 +21,7 @@ expect "from standard input" 0 "$XML_FROM_INI" "" -- convert - - --to xml <app.i
 FORCED="; converted without them"
 REFUSED="; nothing written (--force converts the rest)"
 printf '[PHP]\nengine = On\nextension =\nerror_log =\n' >php.ini
-printf '<profile><section name="S"><key name="k=eq" value="1"/><key name="k" value="2"/><key name="c" value=" lead"/></section></profile>' >awkward.xml
+printf '<profile><section name="S"><key name="k=eq" value="1" readonly="1"/><key name="k" value="2"/><key name="c" value=" lead"/></section></profile>' >awkward.xml
 printf '[S]\ntab=a\tb\n' >tab.ini
 while IFS='|' read -r name in out first count; do
     rm -f "$out"
@@ -35,7 +35,7 @@ flags to INI|app.xml|flags.ini|section [Lock]: an INI file keeps no read-only fl
 a tab to XML|tab.ini|tab.xml|key "tab" in [S]: the value holds a tab, which an XML profile reads back as a blank|1 entry an XML profile cannot hold
 CASES
 same_file "forced XML to INI" flags.ini "$INI_FROM_XML"
-expect "key k keeps its value" 0 $'2\n' "" -- get awkward.ini S k
+same_file "forced: the read-only key INI cannot carry is left out" awkward.ini $'[S]\r\nk=2\r\n'
 expect "what php.xml kept" 0 $'engine=On\n' "" -- list php.xml PHP
 # A refused convert leaves an existing output as it was.
 cp out.xml keep.xml && cp keep.xml keep.xml.before
