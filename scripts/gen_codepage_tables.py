@@ -14,8 +14,11 @@ tree (cmake/mingw-i686.cmake with -DVEVORE_BUILD_WIN32_TESTS=ON), run under
 wine in a throw-away prefix; glibc's side from the iconv of the Python that
 runs this. Run from the repository root:
 
+  cmake --build WIN32_BUILD_DIR --target codepage_dump
   python3 scripts/gen_codepage_tables.py WIN32_BUILD_DIR
-  python3 scripts/gen_codepage_tables.py --dumps DIR   (dumps of an earlier run)
+or, from dumps made by hand (DIR/<cp>.txt from "codepage_dump.exe CP FILE",
+and DIR/wine-version):
+  python3 scripts/gen_codepage_tables.py --dumps DIR
 
 A "character" is what the library steps over (module/codepage.h): one byte,
 or a lead byte and the byte after it. Per character, both builds convert
