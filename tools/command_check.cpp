@@ -1,9 +1,15 @@
-// vevore check FILE: loads a file and reports what the load skipped.
+// vevore check FILE: loads a file and reports what the load skipped or
+// reads otherwise than a reader of the file would guess, line by line where
+// the file's form allows.
 #include <cstdio>
 #include <memory>
 
 #include "command.h"
+#include "file_access.h"
+#include "ini_entries.h"
 #include "profile_io.h"
+#include "temp_file.h"
+#include "terminal_text.h"
 #include "tool_error.h"
 
 namespace vevore_tool {
@@ -13,18 +19,94 @@ struct CheckArguments {
     std::string file;
 };
 
+std::string Quoted(const std::string& text, unsigned codepage) {
+    return "\"" + ToTerminal(text, codepage) + "\"";
+}
+
+std::string InSection(const IniFinding& finding, unsigned codepage) {
+    return " in [" + ToTerminal(finding.section, codepage) + "]";
+}
+
+std::string DescribeIniFinding(const IniFinding& finding, unsigned codepage) {
+    const std::string key = "key " + Quoted(finding.key, codepage);
+    switch (finding.what) {
+        case IniSurprise::kBeforeFirstSection:
+            return key + " stands before the first section, where a load ignores it";
+        case IniSurprise::kUnderEmptySection:
+            return key + " stands under an empty section name, where a load ignores it";
+        case IniSurprise::kHidden:
+            return key + InSection(finding, codepage) + " is set again on line " +
+                   std::to_string(finding.later_line) + ", which hides this value";
+        case IniSurprise::kHashKey:
+            return "a line starting with \"#\" is no comment: a load reads key " +
+                   Quoted(finding.key, codepage) + InSection(finding, codepage);
+        case IniSurprise::kNoHeaderBracket:
+            return "a line starting with \"[\" without \"]\" is no header; a load passes over it";
+        case IniSurprise::kNoEquals:
+            return "a line without \"=\", which a load passes over";
+    }
+    return "";
+}
+
+// The input's bytes, and the profile loaded from them (standard input or a
+// pipe, read once, is loaded from a private copy).
+LoadedInput LoadBytes(const std::string& file, const GlobalOptions& globals, std::string* bytes,
+                      CXmlProfile& profile) {
+    if (ReadInput(file, bytes) == ReadStatus::kMissing) {
+        throw ToolError(kExitFileError, file, "no such file");
+    }
+    if (!IsStandardStream(file) && IsRegularFile(file)) {
+        return LoadWithOptions(file, globals, IfMissing::kFail, profile);
+    }
+    TempFile copy(*bytes);
+    try {
+        return LoadWithOptions(copy.path(), globals, IfMissing::kFail, profile);
+    } catch (const ToolError& error) {
+        throw ToolError(error.code(), file, error.what());
+    }
+}
+
+// "FILE:LINE: reason" for each INI line, then what holds for the whole file.
+std::vector<std::string> CheckIni(const std::string& bytes, const LoadedInput& input,
+                                  CXmlProfile& profile, unsigned codepage) {
+    std::vector<std::string> whole_file;
+    for (const IniFinding& finding : FindIniSurprises(bytes)) {
+        whole_file.push_back(std::to_string(finding.line) + ": " +
+                             DescribeIniFinding(finding, codepage));
+    }
+    if (input.has_content && profile.GetNumSections() == 0) {
+        whole_file.push_back(" no key could be read from it");
+    }
+    return whole_file;
+}
+
 int RunCheck(const CheckArguments& args, const GlobalOptions& globals) {
     CXmlProfile profile;
-    LoadedInput input = LoadWithOptions(args.file, globals, IfMissing::kFail, profile);
+    std::string bytes;
+    LoadedInput input = LoadBytes(args.file, globals, &bytes, profile);
     const char* name = args.file.c_str();
+    std::size_t reported = 0;
+    std::vector<std::string> summary;
+    if (input.kind.format == FileFormat::kIni) {
+        for (const std::string& line : CheckIni(bytes, input, profile, globals.codepage)) {
+            if (line[0] == ' ') {
+                summary.push_back(line.substr(1));
+            } else {
+                std::printf("%s:%s\n", name, line.c_str());
+                ++reported;
+            }
+        }
+    } else {
+        summary = DescribeIncomplete(profile, input);
+    }
     std::printf("%s: %s%s, %u section(s), %zu key(s)\n", name, DescribeFormat(input.kind.format),
                 input.kind.utf16 ? " (UTF-16)" : "", profile.GetNumSections(), CountKeys(profile));
-    std::vector<std::string> findings = DescribeIncomplete(profile, input);
-    for (const std::string& line : findings) std::printf("%s: %s\n", name, line.c_str());
-    if (findings.empty()) std::printf("%s: ok\n", name);
-    if (std::fflush(stdout) != 0)
+    for (const std::string& line : summary) std::printf("%s: %s\n", name, line.c_str());
+    if (reported == 0 && summary.empty()) std::printf("%s: ok\n", name);
+    if (std::fflush(stdout) != 0) {
         throw ToolError(kExitFileError, "-", "cannot write standard output");
-    return findings.empty() ? kExitDone : kExitNotFound;
+    }
+    return reported == 0 && summary.empty() ? kExitDone : kExitNotFound;
 }
 
 }  // namespace
@@ -33,12 +115,12 @@ Command AddCheckCommand(CLI::App& app) {
     auto args = std::make_shared<CheckArguments>();
     CLI::App* sub = app.add_subcommand(
         "check",
-        "Load a file and report what the load skipped: repeated sections, repeated keys, keys "
-        "without a name or value; for INI text also entries no key came out of (before the "
-        "first section, under an empty section name, or a key repeated in a section), and text "
-        "of which no key could be read. Exit 1 when anything was skipped. The INI entry count "
-        "errs only toward reporting: in rare cases (a line the load reads otherwise) it names "
-        "entries that were kept.");
+        "Load a file and report what the load skips or reads otherwise than the file seems to "
+        "say. INI: one line \"FILE:LINE: reason\" for each key before the first section or "
+        "under an empty section name, each value hidden by the same key later in its section, "
+        "each line starting with \"#\" that holds \"=\" (a key, not a comment), and each line "
+        "without \"=\" (other than \"#\" lines). XML profile: repeated sections and keys, keys "
+        "without a name or value. Then the summary. Exit 1 when anything was reported.");
     sub->add_option("FILE", args->file, "Profile file (XML profile or INI; - reads standard input)")
         ->required();
     return {sub, [args](const GlobalOptions& globals) { return RunCheck(*args, globals); }};

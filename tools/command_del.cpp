@@ -3,6 +3,7 @@
 
 #include "command.h"
 #include "edit_in_place.h"
+#include "ini_edit.h"
 #include "profile_walk.h"
 #include "tool_error.h"
 
@@ -45,6 +46,22 @@ void Delete(const DelArguments& args, CXmlProfile& profile) {
     profile.SetKey(section, args.key.c_str(), nullptr, 0);
 }
 
+std::string DeleteFromIniText(const DelArguments& args, const std::string& bytes) {
+    const bool whole_section = args.key_given->count() == 0;
+    IniEditResult result;
+    if (whole_section) {
+        result = DeleteIniSection(bytes, args.section);
+    } else if (args.key.empty()) {
+        // Keys without a name cannot be named: each stays a key of its own.
+        result = DeleteIniSection(bytes, args.section);
+        if (result.outcome == IniEditOutcome::kDone) result.outcome = IniEditOutcome::kNoKey;
+    } else {
+        result = DeleteIniKey(bytes, args.section, args.key);
+    }
+    RequireIniEditDone(result, args.edit.file, args.section, args.key);
+    return std::move(result.bytes);
+}
+
 }  // namespace
 
 Command AddDelCommand(CLI::App& app) {
@@ -52,7 +69,10 @@ Command AddDelCommand(CLI::App& app) {
     CLI::App* sub = app.add_subcommand(
         "del",
         "Remove a key, or a whole section when no key is given, and save the file in its own "
-        "form and encoding. Exit 1 when it is missing or read-only.");
+        "form and encoding. Exit 1 when it is missing or read-only. In an INI file only the "
+        "key's lines go (every line the key has in the section), or for a section every line "
+        "of each of its blocks, from the header up to the next header, comments included; "
+        "every other byte stays.");
     sub->add_option("FILE", args->edit.file,
                     "Profile file (- reads standard input and writes the result to standard "
                     "output)")
@@ -61,10 +81,15 @@ Command AddDelCommand(CLI::App& app) {
     args->key_given =
         sub->add_option("KEY", args->key, "Key name; without it the whole section goes");
     sub->add_flag("--force", args->edit.force,
-                  "Rewrite a file even when its load skipped or dropped entries (see vevore check)");
+                  "Rewrite an XML profile even when its load skipped entries (see vevore check); "
+                  "no effect on INI files, which lose nothing");
     return {sub, [args](const GlobalOptions& globals) {
-                EditInPlace(args->edit, globals,
-                            [&](CXmlProfile& profile, const FileKind&) { Delete(*args, profile); });
+                Edit edit;
+                edit.ini = [&](const std::string& bytes) { return DeleteFromIniText(*args, bytes); };
+                edit.profile = [&](CXmlProfile& profile, const FileKind&) {
+                    Delete(*args, profile);
+                };
+                EditInPlace(args->edit, globals, edit);
                 return static_cast<int>(kExitDone);
             }};
 }

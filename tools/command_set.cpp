@@ -3,6 +3,7 @@
 
 #include "command.h"
 #include "edit_in_place.h"
+#include "ini_edit.h"
 #include "storable.h"
 #include "tool_error.h"
 
@@ -15,14 +16,30 @@ struct SetArguments {
     bool read_only = false;
 };
 
+// An INI line holds an empty value ("key="); everything else follows the
+// rules of what the file can hold.
+void RequireIniStorable(const SetArguments& args, unsigned codepage) {
+    const std::string& value = args.value.empty() ? std::string("v") : args.value;
+    if (auto why = WhyNotStorable(FileFormat::kIni, codepage, args.section, args.key, value)) {
+        throw ToolError(kExitUsage, args.edit.file, *why);
+    }
+    if (args.read_only) {
+        throw ToolError(kExitUsage, args.edit.file, "an INI file keeps no read-only flag");
+    }
+}
+
+std::string SetIniText(const SetArguments& args, unsigned codepage, const std::string& bytes) {
+    RequireIniStorable(args, codepage);
+    IniEditResult result = SetIniKey(bytes, args.section, args.key, args.value);
+    RequireIniEditDone(result, args.edit.file, args.section, args.key);
+    return std::move(result.bytes);
+}
+
 void SetKey(const SetArguments& args, unsigned codepage, CXmlProfile& profile,
             const FileKind& kind) {
     const std::string& file = args.edit.file;
     if (auto why = WhyNotStorable(kind.format, codepage, args.section, args.key, args.value)) {
         throw ToolError(kExitUsage, file, *why);
-    }
-    if (args.read_only && kind.format == FileFormat::kIni) {
-        throw ToolError(kExitUsage, file, "an INI file keeps no read-only flag");
     }
     CXmlProfile::SectionNode* section = profile.FindSection(args.section.c_str());
     if (profile.GetReadOnly(section)) {
@@ -50,12 +67,14 @@ Command AddSetCommand(CLI::App& app) {
     CLI::App* sub = app.add_subcommand(
         "set",
         "Write a key, creating the file, the section and the key as needed, in the file's own "
-        "form and encoding (a new file: an XML profile, or INI when its name ends in .ini). "
-        "An existing empty file counts as new. Refuses read-only sections and keys (exit 1), "
-        "and names or values the file could not give back as written, e.g. ending in a lone "
-        "lead byte of --codepage (exit 2). The whole file is rewritten: comments and lines "
-        "without \"=\" of an INI file are not kept, and a file whose load dropped entries "
-        "(see vevore check) is refused (exit 3) unless --force.");
+        "form and encoding (a new file: an XML profile when its name ends in .xml, INI otherwise). "
+        "An existing empty file counts as new. In an INI file only the key's line changes "
+        "(the last one, when the key is repeated), or one line is added after the section's "
+        "last entry, or the section is added at the end; every other byte stays, and an "
+        "empty value is kept. An XML profile is rewritten whole, and one whose load skipped "
+        "entries (see vevore check) is refused (exit 1) unless --force. Refuses read-only "
+        "sections and keys (exit 1), and names or values the file could not give back as "
+        "written, e.g. ending in a lone lead byte of --codepage (exit 2).");
     sub->add_option("FILE", args->edit.file,
                     "Profile file (- reads standard input and writes the result to standard "
                     "output)")
@@ -65,11 +84,17 @@ Command AddSetCommand(CLI::App& app) {
     sub->add_option("VALUE", args->value, "New value (after -- when it starts with -)")->required();
     sub->add_flag("--readonly", args->read_only, "Mark the key read-only (XML profiles only)");
     sub->add_flag("--force", args->edit.force,
-                  "Rewrite a file even when its load skipped or dropped entries (see vevore check)");
+                  "Rewrite an XML profile even when its load skipped entries (see vevore check); "
+                  "no effect on INI files, which lose nothing");
     return {sub, [args](const GlobalOptions& globals) {
-                EditInPlace(args->edit, globals, [&](CXmlProfile& profile, const FileKind& kind) {
+                Edit edit;
+                edit.ini = [&](const std::string& bytes) {
+                    return SetIniText(*args, globals.codepage, bytes);
+                };
+                edit.profile = [&](CXmlProfile& profile, const FileKind& kind) {
                     SetKey(*args, globals.codepage, profile, kind);
-                });
+                };
+                EditInPlace(args->edit, globals, edit);
                 return static_cast<int>(kExitDone);
             }};
 }

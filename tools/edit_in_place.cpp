@@ -1,29 +1,122 @@
 #include "edit_in_place.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "file_access.h"
+#include "module/platform/platform.h"
+#include "temp_file.h"
 #include "tool_error.h"
 
 namespace vevore_tool {
 namespace {
 
+namespace platform = vevore::platform;
+
 void RequireWholeLoad(const std::string& file, CXmlProfile& profile, const LoadedInput& input) {
     static const char kAdvice[] = "; not rewriting it (see vevore check; --force rewrites it)";
     std::vector<std::string> skipped = DescribeIncomplete(profile, input);
-    if (!skipped.empty()) throw ToolError(kExitFileError, file, skipped.front() + kAdvice);
+    if (!skipped.empty()) throw ToolError(kExitNotFound, file, skipped.front() + kAdvice);
+}
+
+// The form of the file as read: a missing or empty file takes the form a
+// new one would, as LoadProfile decides it.
+FileFormat FormatOf(const std::string& name, bool missing, const std::string& bytes,
+                    const GlobalOptions& globals) {
+    if (std::optional<FileFormat> forced = globals.InputFormat()) return *forced;
+    if (missing || bytes.empty()) return FormatOfNewFile(name);
+    return DetectFileKind(bytes).format;
+}
+
+// Replaces the file by bytes through the library's crash-safe replace: a
+// temporary file beside it, synced and renamed over it.
+void ReplaceFile(const std::string& path, const std::string& bytes) {
+    platform::FileHandle file = platform::OpenReplace(path.c_str());
+    if (!platform::IsValid(file)) throw ToolError(kExitFileError, path, DescribeWriteFailure(path));
+    bool written = true;
+    constexpr std::size_t kPiece = std::size_t{1} << 30;
+    for (std::size_t at = 0; written && at < bytes.size(); at += kPiece) {
+        const auto count = static_cast<std::uint32_t>(std::min(kPiece, bytes.size() - at));
+        written = platform::WriteBytes(file, bytes.data() + at, count);
+    }
+    if (!written) {
+        platform::AbortReplace(file);
+        throw ToolError(kExitFileError, path, DescribeWriteFailure(path));
+    }
+    if (!platform::CommitReplace(file, true)) {
+        throw ToolError(kExitFileError, path, DescribeWriteFailure(path));
+    }
+}
+
+void EditIni(const EditRequest& request, const std::string& bytes, const Edit& edit) {
+    const std::string edited = edit.ini(bytes);
+    if (IsStandardStream(request.file)) {
+        WriteStandardOutput(edited);
+    } else {
+        ReplaceFile(request.file, edited);
+    }
+}
+
+// The library loads XML from a file only: standard input, already read,
+// goes through a private copy, and errors still name "-".
+LoadedInput LoadXml(const EditRequest& request, const std::string& bytes,
+                    const GlobalOptions& globals, CXmlProfile& profile) {
+    if (!IsStandardStream(request.file)) {
+        return LoadWithOptions(request.file, globals, request.if_missing, profile);
+    }
+    TempFile copy(bytes);
+    try {
+        return LoadWithOptions(copy.path(), globals, request.if_missing, profile);
+    } catch (const ToolError& error) {
+        throw ToolError(error.code(), request.file, error.what());
+    }
 }
 
 }  // namespace
 
-void EditInPlace(const EditRequest& request, const GlobalOptions& globals,
-                 const std::function<void(CXmlProfile&, const FileKind&)>& change) {
+void RequireIniEditDone(const IniEditResult& result, const std::string& file,
+                        const std::string& section, const std::string& key) {
+    const std::string& shown = result.section_name.empty() ? section : result.section_name;
+    switch (result.outcome) {
+        case IniEditOutcome::kDone:
+            return;
+        case IniEditOutcome::kNoSection:
+            throw ToolError(kExitNotFound, file, "no section " + QuoteSection(shown));
+        case IniEditOutcome::kNoKey:
+            throw ToolError(kExitNotFound, file, "no " + QuoteKey(shown, key));
+        case IniEditOutcome::kUnencodable:
+            throw ToolError(kExitUsage, file,
+                            "the section name, key name or value holds bytes that are no "
+                            "character of the code page, which the file's encoding cannot hold");
+        case IniEditOutcome::kEndsInLeadByte:
+            throw ToolError(kExitNotFound, file,
+                            "the file ends in a lead byte without its trail byte, which a line "
+                            "added after it would pair with; not adding one");
+        case IniEditOutcome::kOddUtf16:
+            throw ToolError(kExitFileError, file,
+                            "UTF-16 text of an odd number of bytes; not editing it");
+    }
+}
+
+void EditInPlace(const EditRequest& request, const GlobalOptions& globals, const Edit& edit) {
     if (!IsStandardStream(request.file) && IsReadOnlyFile(request.file)) {
         throw ToolError(kExitFileError, request.file, "read-only file");
     }
+    // Taken before the read and held until the replace below is in place.
+    std::unique_ptr<FileLock> lock = LockForEdit(request.file, globals, request.if_missing);
+    std::string bytes;
+    const bool missing = ReadInput(request.file, &bytes) == ReadStatus::kMissing;
+    if (missing && request.if_missing == IfMissing::kFail) {
+        throw ToolError(kExitFileError, request.file, "no such file");
+    }
+    if (FormatOf(request.file, missing, bytes, globals) == FileFormat::kIni) {
+        EditIni(request, bytes, edit);
+        return;
+    }
     CXmlProfile profile;
-    LoadedInput input =
-        LoadWithOptions(request.file, globals, request.if_missing, profile);
+    LoadedInput input = LoadXml(request, bytes, globals, profile);
     if (!request.force) RequireWholeLoad(request.file, profile, input);
-    change(profile, input.kind);
+    edit.profile(profile, input.kind);
     SaveProfile(profile, request.file, input.kind);
 }
 

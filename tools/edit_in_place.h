@@ -1,5 +1,9 @@
-// Changing a profile file in place: load, change, save in the file's own
-// form and encoding. Shared by `set` and `del`.
+// Changing a profile file in place, in the file's own form and encoding.
+// Shared by `set` and `del`.
+//
+// INI text is edited as text: the edit rewrites the lines it must (see
+// ini_edit.h) and every other byte is copied, so nothing a load passes over
+// is lost. An XML profile is loaded, changed and saved whole.
 #ifndef VEVORE_TOOLS_EDIT_IN_PLACE_H
 #define VEVORE_TOOLS_EDIT_IN_PLACE_H
 
@@ -10,24 +14,37 @@
 
 #include "command.h"
 #include "file_format.h"
+#include "ini_edit.h"
 #include "profile_io.h"
 
 namespace vevore_tool {
 
 struct EditRequest {
     std::string file;    // "-": read standard input, write standard output
-    bool force = false;  // rewrite even when the load skipped something
+    bool force = false;  // XML: rewrite even when the load skipped something
     IfMissing if_missing = IfMissing::kFail;
 };
 
-// Loads the file, lets change() alter the profile (it throws ToolError to
-// refuse) and saves it back safely. Refused before anything is read: a file
-// that may not be written. Refused after the load unless forced: a file
-// that was not read whole (a rewrite would drop what the load skipped or
-// dropped, see DescribeIncomplete), and INI text of which not one key could
-// be read.
-void EditInPlace(const EditRequest& request, const GlobalOptions& globals,
-                 const std::function<void(CXmlProfile&, const FileKind&)>& change);
+// One edit, in the terms of either form. Both throw ToolError to refuse.
+struct Edit {
+    // INI: the file's new bytes from its bytes (empty for a new file).
+    std::function<std::string(const std::string& bytes)> ini;
+    // XML profile: the change to the loaded profile.
+    std::function<void(CXmlProfile&, const FileKind&)> profile;
+};
+
+// Reads the file under an exclusive lock, applies the edit and replaces the
+// file crash-safely while the lock is held. Refused before anything is
+// read: a file that may not be written. An XML profile that was not read
+// whole is refused unless forced (a rewrite would drop what the load
+// skipped, see DescribeIncomplete).
+void EditInPlace(const EditRequest& request, const GlobalOptions& globals, const Edit& edit);
+
+// Throws the ToolError for an INI edit that was not done (missing section
+// or key: exit 1, a name or value the encoding cannot hold: exit 2, text
+// that cannot be edited safely: exit 1 or 3).
+void RequireIniEditDone(const IniEditResult& result, const std::string& file,
+                        const std::string& section, const std::string& key);
 
 }  // namespace vevore_tool
 

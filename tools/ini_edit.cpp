@@ -273,12 +273,39 @@ IniEditResult Done(std::string_view bytes, std::vector<Splice> splices,
     return result;
 }
 
+// "key =" with nothing after the "=" (which then ends the trimmed line).
+bool IsEmptyAfterSpacedEquals(std::string_view text, const IniLine& entry) {
+    return entry.valueBegin == entry.textEnd && entry.textEnd >= entry.textBegin + 2 &&
+           IsIniBlank(text[entry.textEnd - 2]);
+}
+
+// What stands between an entry's key and its value: the blanks and "=" as
+// written, and for an empty value after " =" a blank too, as the value would
+// have had.
+std::string SeparatorOf(std::string_view text, const IniLine& entry) {
+    std::string separator(text.substr(entry.nameEnd, entry.valueBegin - entry.nameEnd));
+    if (IsEmptyAfterSpacedEquals(text, entry)) separator += ' ';
+    return separator;
+}
+
+// A new entry line, laid out as the entry it follows (indent, spacing
+// around "="), or as "key=value" after a header.
+std::string NewEntryLine(std::string_view text, const IniLine* model, std::string_view key,
+                         std::string_view value) {
+    if (model == nullptr || model->kind != IniLineKind::kEntry) {
+        return std::string(key) + "=" + std::string(value);
+    }
+    return std::string(text.substr(model->begin, model->textBegin - model->begin)) +
+           std::string(key) + SeparatorOf(text, *model) + std::string(value);
+}
+
 // Adds key=value as a new line: after the section's last entry, or at the
 // end of the file in a new section.
 IniEditResult AddKey(std::string_view bytes, const IniSource& source, const SectionFinder& finder,
                      std::string_view section, std::string_view key, std::string_view value) {
     const std::string_view text = source.text();
-    std::string entry = std::string(key) + "=" + std::string(value);
+    const IniLine* model = finder.blocks().empty() ? nullptr : &finder.last_in_section();
+    std::string entry = NewEntryLine(text, model, key, value);
     Splice splice;
     std::string added;
     if (!finder.blocks().empty()) {
@@ -315,8 +342,11 @@ IniEditResult SetIniKey(std::string_view bytes, std::string_view section, std::s
     vevore::LocateIniLines(source.text(), finder);
     if (finder.key_lines().empty()) return AddKey(bytes, source, finder, section, key, value);
     // LoadIni stores every line of the key in turn; the last one decides.
-    const auto [begin, end] = source.ValueRange(finder.key_lines().back());
-    std::optional<std::string> encoded = source.Encode(value);
+    const IniLine& line = finder.key_lines().back();
+    const auto [begin, end] = source.ValueRange(line);
+    // "key =" with no value yet reads better as "key = value".
+    const bool spaced = !value.empty() && IsEmptyAfterSpacedEquals(source.text(), line);
+    std::optional<std::string> encoded = source.Encode((spaced ? " " : "") + std::string(value));
     if (!encoded) return Failed(IniEditOutcome::kUnencodable, &finder);
     return Done(bytes, {{begin, end, std::move(*encoded)}}, finder);
 }

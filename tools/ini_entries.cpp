@@ -1,77 +1,123 @@
 #include "ini_entries.h"
 
-#include <vector>
+#include <algorithm>
+#include <unordered_map>
 
-#include "lead_bytes.h"
+#include "module/codepage.h"
+#include "persist/ini_reader.h"
 
 namespace vevore_tool {
 namespace {
 
-// A character of the text: a byte, a two-byte character (as 0x100 and up) or
-// a UTF-16 unit. Only the ASCII ones matter here.
-using Characters = std::vector<unsigned>;
+using vevore::IniLine;
+using vevore::IniLineKind;
 
-bool IsIniBlank(unsigned c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == 0x1A;
+// Runs the reader over text as DecodeIniText gives it.
+template <class Function>
+void ForEachLine(std::string_view text, Function function) {
+    struct Adapter : vevore::IniLineVisitor {
+        explicit Adapter(Function& f) : f(f) {}
+        void OnLine(const IniLine& line) override { f(line); }
+        Function& f;
+    } adapter(function);
+    vevore::LocateIniLines(text, adapter);
 }
 
-Characters Utf16Units(const std::string& bytes, bool big_endian) {
-    Characters units;
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        unsigned first = static_cast<unsigned char>(bytes[i]);
-        unsigned second = static_cast<unsigned char>(bytes[i + 1]);
-        units.push_back(big_endian ? (first << 8 | second) : (second << 8 | first));
+bool StartsWith(std::string_view text, const IniLine& line, char c) {
+    return line.textBegin < line.textEnd && text[line.textBegin] == c;
+}
+
+class SurpriseFinder {
+public:
+    explicit SurpriseFinder(std::string_view bytes)
+        : text_(vevore::DecodeIniText(bytes, &converted_)) {}
+
+    std::vector<IniFinding> Run() {
+        ForEachLine(text_, [this](const IniLine& line) { Take(line); });
+        // The last line of each key is the one a load keeps.
+        for (auto& [id, last] : last_line_of_key_) {
+            if (last.hash) findings_.push_back(std::move(last.finding));
+        }
+        std::sort(findings_.begin(), findings_.end(),
+                  [](const IniFinding& a, const IniFinding& b) { return a.line < b.line; });
+        return std::move(findings_);
     }
-    return units;
-}
 
-// Two-byte characters become one value above 0xFF, so that their trail byte
-// is never taken for a line end, "=" or "]".
-Characters CodePageCharacters(const std::string& bytes, std::size_t from, unsigned codepage) {
-    Characters characters;
-    for (std::size_t i = from; i < bytes.size();) {
-        std::size_t length = CharLengthAt(codepage, bytes, i);
-        characters.push_back(length == 2 ? 0x100u + static_cast<unsigned char>(bytes[i + 1])
-                                         : static_cast<unsigned char>(bytes[i]));
-        i += length;
+private:
+    struct KeyLine {
+        IniFinding finding;  // as a kHashKey finding
+        bool hash;           // the line starts with "#"
+    };
+
+    void Take(const IniLine& line) {
+        switch (line.kind) {
+            case IniLineKind::kHeader:
+                seen_header_ = true;
+                section_ = std::string(line.name);
+                folded_section_ = vevore::FoldCase(line.name);
+                break;
+            case IniLineKind::kIgnoredEntry:
+                Add(seen_header_ ? IniSurprise::kUnderEmptySection
+                                 : IniSurprise::kBeforeFirstSection,
+                    line);
+                break;
+            case IniLineKind::kEntry:
+                // A key without a name is never replaced: a load adds one each time.
+                if (!line.name.empty()) TakeKey(line);
+                break;
+            case IniLineKind::kNoEquals:
+                if (StartsWith(text_, line, '[')) {
+                    Add(IniSurprise::kNoHeaderBracket, line);
+                } else if (!StartsWith(text_, line, '#')) {
+                    Add(IniSurprise::kNoEquals, line);
+                }
+                break;
+            case IniLineKind::kComment:
+                break;
+        }
     }
-    return characters;
-}
 
-Characters DecodeText(const std::string& bytes, unsigned codepage) {
-    if (bytes.compare(0, 2, "\xFF\xFE") == 0) return Utf16Units(bytes, false);
-    if (bytes.compare(0, 2, "\xFE\xFF") == 0) return Utf16Units(bytes, true);
-    std::size_t from = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    // A UTF-8 mark means UTF-8 text, which has no lead bytes that swallow
-    // ASCII characters.
-    return CodePageCharacters(bytes, from, from == 3 ? 65001 : codepage);
-}
-
-bool IsEntryLine(const Characters& text, std::size_t begin, std::size_t end) {
-    while (begin < end && IsIniBlank(text[begin])) ++begin;
-    while (end > begin && IsIniBlank(text[end - 1])) --end;
-    if (begin == end || text[begin] == ';') return false;
-    bool has_bracket = false, has_equals = false;
-    for (std::size_t i = begin; i < end; ++i) {
-        has_bracket = has_bracket || text[i] == ']';
-        has_equals = has_equals || text[i] == '=';
+    // Names meet case-insensitively, and a section named twice is one.
+    void TakeKey(const IniLine& line) {
+        KeyLine current{Finding(IniSurprise::kHashKey, line), StartsWith(text_, line, '#')};
+        std::string id = folded_section_ + '\0' + vevore::FoldCase(line.name);
+        auto [found, added] = last_line_of_key_.try_emplace(std::move(id), current);
+        if (added) return;
+        IniFinding hidden = std::move(found->second.finding);
+        hidden.what = IniSurprise::kHidden;
+        hidden.later_line = line.number;
+        findings_.push_back(std::move(hidden));
+        found->second = std::move(current);
     }
-    if (text[begin] == '[' && has_bracket) return false;
-    return has_equals;
-}
+
+    IniFinding Finding(IniSurprise what, const IniLine& line) const {
+        return IniFinding{what, line.number, std::string(line.name), section_, 0};
+    }
+
+    void Add(IniSurprise what, const IniLine& line) { findings_.push_back(Finding(what, line)); }
+
+    std::string converted_;
+    std::string_view text_;
+    bool seen_header_ = false;
+    std::string section_, folded_section_;
+    std::unordered_map<std::string, KeyLine> last_line_of_key_;
+    std::vector<IniFinding> findings_;
+};
 
 }  // namespace
 
-std::size_t CountIniEntryLines(const std::string& bytes, unsigned codepage) {
-    Characters text = DecodeText(bytes, codepage);
-    std::size_t count = 0, line_start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
-            if (IsEntryLine(text, line_start, i)) ++count;
-            line_start = i + 1;
-        }
-    }
+std::size_t CountIniEntryLines(const std::string& bytes, unsigned /*codepage*/) {
+    std::size_t count = 0;
+    std::string converted;
+    const std::string_view text = vevore::DecodeIniText(bytes, &converted);
+    ForEachLine(text, [&](const IniLine& line) {
+        count += line.kind == IniLineKind::kEntry || line.kind == IniLineKind::kIgnoredEntry;
+    });
     return count;
+}
+
+std::vector<IniFinding> FindIniSurprises(std::string_view bytes) {
+    return SurpriseFinder(bytes).Run();
 }
 
 }  // namespace vevore_tool

@@ -17,46 +17,47 @@ expect "repeated section" 1 \
     $'dupsec.xml: XML profile, 2 section(s), 2 key(s)\ndupsec.xml: a section name repeats; reading stopped there, after 2 section(s)\n' \
     "" -- check dupsec.xml
 
-# INI keeps entries that an XML save or INI save would drop: Validate says so.
+# INI: one line per line of the file that a load ignores, or reads otherwise
+# than the file seems to say, then the summary. Keys without a name or value
+# are kept by a load, and by set and del.
 printf '[s]\npassword=\n=anonymous\n' >empty.ini
-expect "INI entries without name or value" 1 \
-    $'empty.ini: INI, 1 section(s), 2 key(s)\nempty.ini: holds keys without a name or value (or a section without a name), which a save leaves out\n' \
-    "" -- check empty.ini
-
-# INI entries the load drops without counting them: before the first header,
-# under an empty header, and the earlier value of a key repeated in a section
-# (also across a section named twice).
-NOT_KEPT="INI entries are not kept (before the first section, under an empty section name, or a repeated key)"
-while IFS='|' read -r name text sections keys lost; do
-    printf "$text" >dropped.ini
-    expect "$name" 1 "dropped.ini: INI, $sections section(s), $keys key(s)"$'\n'"dropped.ini: $lost $NOT_KEPT"$'\n' "" \
-        -- check dropped.ini
+expect "INI entries without name or value" 0 $'empty.ini: INI, 1 section(s), 2 key(s)\nempty.ini: ok\n' "" -- check empty.ini
+BEFORE='stands before the first section, where a load ignores it'
+while IFS='|' read -r name text sections keys findings; do
+    printf "$text" >lines.ini
+    expect "$name" 1 "$(printf "$findings")"$'\n'"lines.ini: INI, $sections section(s), $keys key(s)"$'\n' "" \
+        -- check lines.ini
 done <<'CASES'
-before the first header|top=1\n[S]\nk=v\n|1|1|1
-under an empty header|[S]\nk=v\n[ ]\nhidden=2\n|1|1|1
-repeated key|[S]\nk=1\nK=2\n|1|1|1
-section named twice|[S]\nk=1\n[T]\nj=1\n[s]\nk=2\n|2|2|1
-all of them|top=1\n[S]\nk=v\n[]\nhidden=2\n|1|1|2
+before the first header|top=1\n[S]\nk=v\n|1|1|lines.ini:1: key "top" stands before the first section, where a load ignores it
+under an empty header|[S]\nk=v\n[ ]\nhidden=2\n|1|1|lines.ini:4: key "hidden" stands under an empty section name, where a load ignores it
+repeated key: the hidden line|[S]\nk=1\nK=2\n|1|1|lines.ini:2: key "k" in [S] is set again on line 3, which hides this value
+also across a section named twice|[S]\nk=1\n[T]\nj=1\n[s]\nk=2\n|2|2|lines.ini:2: key "k" in [S] is set again on line 6, which hides this value
+line numbers as an editor counts them|\r\n\r[S]\r\nk=1\r\r\nk=2|1|1|lines.ini:4: key "k" in [S] is set again on line 6, which hides this value
+lines without "="|[S]\nno equals\n[B\n# a comment\nk=v\n|1|1|lines.ini:2: a line without "=", which a load passes over\nlines.ini:3: a line starting with "[" without "]" is no header; a load passes over it
+"#" with "=" is a key|[S]\n#k = 1\n; k = 2\n|1|1|lines.ini:2: a line starting with "#" is no comment: a load reads key "#k" in [S]
+a hidden "#" key is reported once|[S]\n#k=1\n#k=2\n|1|1|lines.ini:2: key "#k" in [S] is set again on line 3, which hides this value\nlines.ini:3: a line starting with "#" is no comment: a load reads key "#k" in [S]
 CASES
-{ printf '\xff\xfe'; printf 'top=1\r\n[S]\r\nk=v\r\n' | iconv -f UTF-8 -t UTF-16LE; } >dropped16.ini
-expect "not kept, UTF-16" 1 $'dropped16.ini: INI (UTF-16), 1 section(s), 1 key(s)\ndropped16.ini: 1 '"$NOT_KEPT"$'\n' "" -- check dropped16.ini
-# Comments, headers, lines without "=" and blank lines are no entries.
-printf '; c=1\n  \x1a\n[S] x=2\nno equals\n[D=1\n\t k = v \n' >kept.ini
-expect "only entry lines count" 0 $'kept.ini: INI, 1 section(s), 2 key(s)\nkept.ini: ok\n' "" -- check kept.ini
+{ printf '\xff\xfe'; printf 'top=1\r\n[S]\r\nk=v\r\n' | iconv -f UTF-8 -t UTF-16LE; } >lines16.ini
+expect "UTF-16" 1 "lines16.ini:1: key \"top\" $BEFORE"$'\nlines16.ini: INI (UTF-16), 1 section(s), 1 key(s)\n' "" -- check lines16.ini
+# smb.conf keeps settings commented out with "#": those with "=" are keys.
+printf '# Samba\n[global]\n   workgroup = W\n#   wins server = w.x.y.z\n;   wins proxy = no\n' >smb.conf
+expect "smb.conf" 1 $'smb.conf:4: a line starting with "#" is no comment: a load reads key "#   wins server" in [global]\nsmb.conf: INI, 1 section(s), 2 key(s)\n' "" -- check smb.conf
+# Comments, headers and blank lines are fine.
+printf '; c=1\n  \x1a\n[S] x=2\n\t k = v \n' >kept.ini
+expect "nothing to report" 0 $'kept.ini: INI, 1 section(s), 1 key(s)\nkept.ini: ok\n' "" -- check kept.ini
 # In 936 a lead byte takes the next byte, "]" or a line end too: "[\x83]=1"
-# is an entry before the first header, and "w=\x83" takes the line after it.
+# is a key before the first header, and "w=\x83" takes the line after it.
 printf '[\x83]=1\n[S]\nk=v\n' >lead.ini
-expect "a trail byte is no ]" 1 $'lead.ini: INI, 1 section(s), 1 key(s)\nlead.ini: 1 '"$NOT_KEPT"$'\n' "" -- --codepage 936 check lead.ini
-printf '[S]\nw=\x83\nx=1\n' >joined.ini
-expect "a trail byte joins lines" 0 $'joined.ini: INI, 1 section(s), 1 key(s)\njoined.ini: ok\n' "" -- --codepage 936 check joined.ini
+expect "a trail byte is no ]" 1 "lead.ini:1: key \"$(printf '[\x83]' | iconv -f CP936 -t UTF-8)\" $BEFORE"$'\nlead.ini: INI, 1 section(s), 1 key(s)\n' "" -- --codepage 936 check lead.ini
+printf '[S]\nw=\x83\nx=1\ny=2\ny=3\n' >joined.ini
+expect "a trail byte joins lines" 1 $'joined.ini:4: key "y" in [S] is set again on line 5, which hides this value\njoined.ini: INI, 1 section(s), 2 key(s)\n' "" -- --codepage 936 check joined.ini
 
 # Text no key can be read from is not "ok".
 printf '\x00\x01\x02\x7fELF' >binary.dat
-expect "binary file" 1 $'binary.dat: INI, 0 section(s), 0 key(s)\nbinary.dat: no key could be read from it\n' "" -- check binary.dat
-printf 'just some notes\n' >notes.txt
-expect "plain text" 1 $'notes.txt: INI, 0 section(s), 0 key(s)\nnotes.txt: no key could be read from it\n' "" -- check notes.txt
+expect "binary file" 1 $'binary.dat:1: a line without "=", which a load passes over\nbinary.dat: INI, 0 section(s), 0 key(s)\nbinary.dat: no key could be read from it\n' "" -- check binary.dat
 : >empty.ini
 expect "an empty file is an empty profile" 0 $'empty.ini: INI, 0 section(s), 0 key(s)\nempty.ini: ok\n' "" -- check empty.ini
+expect "standard input, with lines" 1 $'-:1: key "top" '"$BEFORE"$'\n-: INI (UTF-16), 1 section(s), 1 key(s)\n' "" -- check - <lines16.ini
 
 expect "missing file" 3 "" "vevore: nope.xml: no such file" -- check nope.xml
 printf '<config/>' >other.xml

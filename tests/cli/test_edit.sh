@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # set and del: what they write, that they keep a file's form and encoding,
-# what they refuse (and that a refused file stays byte for byte), and
-# standard input to standard output.
+# that an INI file changes in the lines named and nowhere else, what they
+# refuse (and that a refused file stays byte for byte), and standard input
+# to standard output.
 source "$(dirname "$0")/lib.sh"
 write_fixtures
 cp app.ini orig.ini
@@ -29,7 +30,7 @@ same_file "empty .ini stays INI" empty.ini $'[S]\r\nk=v\r\n'
 # --- set: existing files ------------------------------------------------------
 expect "replace a value" 0 "" "" -- set app.ini main width 1024
 expect "add a key and a section" 0 "" "" -- set app.ini Extra key 'a "b" & c'
-same_file "INI after set" app.ini $'[Main]\r\nWidth=1024\r\nTitle=A & B\r\n\r\n[Paths]\r\nhome=/home/u\r\n\r\n[Extra]\r\nkey=a "b" & c\r\n'
+same_file "INI after set" app.ini $'[Main]\nWidth=1024\nTitle=A & B\n[Paths]\nhome=/home/u\n[Extra]\nkey=a "b" & c\n'
 expect "value that looks like an option" 0 "" "" -- set app.xml Main Width -- -5
 expect "read it back" 0 $'-5\n' "" -- get app.xml Main Width
 expect "XML keeps flags of other keys" 0 "" "" -- set app.xml Keys free 3
@@ -89,29 +90,15 @@ for case in "936|value|S|a|x\x83" "932|key name|S|k\xe0|v" "950|section name|\xf
 done
 cp orig.ini lead.ini
 expect "a character in 936" 0 "" "" -- --codepage 936 set lead.ini Main k 'x中'
-grep -q $'^k=x\xd6\xd0\r$' lead.ini || fail "936 bytes of the character not stored"
+grep -q $'^k=x\xd6\xd0$' lead.ini || fail "936 bytes of the character not stored"
 expect "read back in 936" 0 $'x中\n' "" -- --codepage 936 get lead.ini Main k
 expect "no file made by a refused set" 2 "" "*" -- set refused.xml Main k ""
 [[ ! -e refused.xml ]] || fail "refused set created a file"
 
-# A file that was not read whole is not rewritten, unless forced.
+# An XML profile that was not read whole is not rewritten, unless forced.
 printf '<profile><section name="a"><key name="x" value="1"/></section><section name="A"><key name="y" value="2"/></section></profile>' >dup.xml
-printf '[s]\nempty=\nj=1\n' >blank.ini
-printf 'some notes, not a profile\n' >notes.txt
-cp dup.xml dup.xml.before; cp blank.ini blank.ini.before; cp notes.txt notes.txt.before
-refused "repeated section" 3 "vevore: dup.xml: a section name repeats; reading stopped there, after 1 section(s); not rewriting it (see vevore check; --force rewrites it)" dup.xml set dup.xml a z 1
-refused "key without value" 3 "vevore: blank.ini: holds keys without a name or value (or a section without a name), which a save leaves out; not rewriting it (see vevore check; --force rewrites it)" blank.ini del blank.ini s j
-refused "text that is no INI" 3 "vevore: notes.txt: no key could be read from it; not rewriting it (see vevore check; --force rewrites it)" notes.txt set notes.txt s k v
-# Entries the load drops are not rewritten away either.
-printf 'top=1\n[S]\nk=v\n[]\nhidden=2\n' >lost.ini
-printf '[S]\nk=1\nk=2\n' >twice.ini
-cp lost.ini lost.ini.before; cp twice.ini twice.ini.before
-NOT_KEPT="INI entries are not kept (before the first section, under an empty section name, or a repeated key); not rewriting it (see vevore check; --force rewrites it)"
-refused "entries outside sections, set" 3 "vevore: lost.ini: 2 $NOT_KEPT" lost.ini set lost.ini S k w
-refused "entries outside sections, del" 3 "vevore: lost.ini: 2 $NOT_KEPT" lost.ini del lost.ini S k
-refused "repeated key, set" 3 "vevore: twice.ini: 1 $NOT_KEPT" twice.ini set twice.ini S j 1
-expect "entries outside sections, forced" 0 "" "" -- set lost.ini S k w --force
-same_file "forced rewrite" lost.ini $'[S]\r\nk=w\r\n'
+cp dup.xml dup.xml.before
+refused "repeated section" 1 "vevore: dup.xml: a section name repeats; reading stopped there, after 1 section(s); not rewriting it (see vevore check; --force rewrites it)" dup.xml set dup.xml a z 1
 expect "--force rewrites" 0 "" "" -- set dup.xml a z 1 --force
 expect "forced result" 0 $'x=1\nz=1\n' "" -- list dup.xml a
 
@@ -130,7 +117,7 @@ fi
 # --- del --------------------------------------------------------------------------
 expect "del a key" 0 "" "" -- del app.ini main TITLE
 expect "del a section" 0 "" "" -- del app.ini PATHS
-same_file "INI after del" app.ini $'[Main]\r\nWidth=1024\r\n\r\n[Extra]\r\nkey=a "b" & c\r\n'
+same_file "INI after del" app.ini $'[Main]\nWidth=1024\n[Extra]\nkey=a "b" & c\n'
 refused "del missing key" 1 'vevore: app.xml: no key "nope" in [Main]' app.xml del app.xml Main nope
 refused "del empty key name" 1 'vevore: app.xml: no key "" in [Main]' app.xml del app.xml Main ""
 refused "del missing section" 1 "vevore: app.xml: no section [Nope]" app.xml del app.xml Nope
@@ -140,16 +127,113 @@ refused "del section with read-only key" 1 "vevore: app.xml: section [Keys] hold
 expect "del on a missing file" 3 "" "vevore: gone.ini: no such file" -- del gone.ini Main
 [[ ! -e gone.ini ]] || fail "del created a file"
 expect "del the last key" 0 "" "" -- del new.INI Main Width
-same_file "INI without keys" new.INI ""
+same_file "INI without keys" new.INI $'[Main]\r\n'
 expect "del in UTF-16 XML" 0 "" "" -- del utf16.xml Main Width
 starts_with_bom "UTF-16 XML kept by del" utf16.xml
 
+# --- INI files: the lines named change, every other byte stays ---------------------
+# Fixtures as found in the wild: comments, blank lines, spacing around "=",
+# empty values, indented keys, "#" lines, keys before the first section, LF,
+# CR LF and mixed line ends, a last line without one, marks, a legacy code page.
+printf '%s\n' '[PHP]' ';;;;;;;;;;;;;;;;;;;' '; About php.ini   ;' ';;;;;;;;;;;;;;;;;;;' \
+    'engine = On' 'short_open_tag = Off' '' '; Maximum execution time of each script' \
+    'max_execution_time = 30' 'error_log =' 'include_path = ".:/usr/share/php"' '' \
+    '[Session]' 'session.save_handler = files' 'session.name = PHPSESSID' >php.ini
+printf '%s\n' '# This is the main Samba configuration file.' '#' \
+    '#======================= Global Settings =======================' '[global]' \
+    '   workgroup = WORKGROUP' '#   wins server = w.x.y.z' '   server string = %h server' \
+    '   log file = /var/log/samba/log.%m' '' '[printers]' '   comment = All Printers' \
+    '   browseable = no' >smb.conf
+printf 'name=top\r\n; before any section\r\n[S]\r\nk=1\r\n[]\r\nk=hidden\r\n[S]\r\nj=2' >top.ini
+printf '[A]\r\na=1\nb=2\r\n[B]\nc=3\n' >mixed.ini
+printf '\xef\xbb\xbf[Main]\nname=Grüße\ncity = Köln\n' >bom.ini
+TEXT16=$'[Main]\r\nname=Grüße\r\n; 中文 comment\r\ncity = Köln\r\n'
+{ printf '\xff\xfe'; printf '%s' "$TEXT16" | iconv -f UTF-8 -t UTF-16LE; } >le.ini
+{ printf '\xfe\xff'; printf '%s' "$TEXT16" | iconv -f UTF-8 -t UTF-16BE; } >be.ini
+# 936: 中文 is D6D0 CEC4, 值 D6B5, 新 D0C2; the lead byte 83 takes the line
+# break after it, so "x=1" belongs to the value of "joined".
+printf '[\xd6\xd0\xce\xc4]\nkey=\xd6\xb5\njoined=\x83\nx=1\n' >gbk.ini
+
+# edit_case NAME FIXTURE EXPECTED_DIFF ARGS...: runs the tool on a copy of
+# FIXTURE (FILE in ARGS names it); the copy must differ from FIXTURE exactly
+# as EXPECTED_DIFF says (diff's output, CR shown as ^M). UTF-16 files keep
+# their mark and are compared as text.
+edit_case() {
+    local name=$1 fixture=$2 want=$3 copy="edited.${2##*.}" arg got
+    shift 3
+    cp "$fixture" "$copy"
+    local args=()
+    for arg in "$@"; do args+=("${arg/#FILE/$copy}"); done
+    run "${args[@]}"
+    [[ $RC == 0 && -z $ERR ]] || fail "$name: exit $RC, stderr [$ERR]"
+    if [[ $(head -c2 "$fixture" | od -An -tx1 | tr -d ' ') == @(fffe|feff) ]]; then
+        cmp -s -n 2 "$fixture" "$copy" || fail "$name: byte order mark changed"
+        got=$(diff <(iconv -f UTF-16 -t UTF-8 "$fixture") <(iconv -f UTF-16 -t UTF-8 "$copy"))
+    else
+        got=$(diff "$fixture" "$copy")
+    fi
+    got=${got//$'\r'/^M}
+    [[ $got == "$want" ]] || fail "$name: the change was [$got], wanted [$want]"
+}
+NO_EOL='\ No newline at end of file'
+while IFS='|' read -r name fixture want args; do
+    eval "edit_case \"\$name\" \"\$fixture\" \"\$(printf '%b' \"\$want\")\" $args"
+done <<'CASES'
+value in place|php.ini|9c9\n< max_execution_time = 30\n---\n> max_execution_time = 60|set FILE PHP max_execution_time 60
+an empty value filled, names in any case|php.ini|10c10\n< error_log =\n---\n> error_log = /var/log/php.log|set FILE php ERROR_LOG /var/log/php.log
+new key after the last entry, laid out alike|php.ini|11a12\n> memory_limit = 128M|set FILE PHP memory_limit 128M
+an empty value set|php.ini|15c15\n< session.name = PHPSESSID\n---\n> session.name = |set FILE Session session.name ''
+new section at the end|php.ini|15a16,17\n> [Date]\n> date.timezone=UTC|set FILE Date date.timezone UTC
+del a key|php.ini|6d5\n< short_open_tag = Off|del FILE PHP short_open_tag
+del a section|php.ini|13,15d12\n< [Session]\n< session.save_handler = files\n< session.name = PHPSESSID|del FILE Session
+indented key|smb.conf|5c5\n<    workgroup = WORKGROUP\n---\n>    workgroup = HOME|set FILE global workgroup HOME
+new indented key|smb.conf|8a9\n>    security = user|set FILE global security user
+"#" line with "=" is a key|smb.conf|6c6\n< #   wins server = w.x.y.z\n---\n> #   wins server = 10.0.0.1|set FILE global '#   wins server' 10.0.0.1
+del an indented key|smb.conf|7d6\n<    server string = %h server|del FILE global 'server string'
+del the last section|smb.conf|10,12d9\n< [printers]\n<    comment = All Printers\n<    browseable = no|del FILE printers
+CR LF kept|top.ini|4c4\n< k=1^M\n---\n> k=5^M|set FILE S k 5
+a last line gets its break|top.ini|8c8,9\n< j=2\n\\ No newline at end of file\n---\n> j=2^M\n> n=3^M|set FILE s n 3
+keys outside sections stay|top.ini|4d3\n< k=1^M|del FILE S k
+del every block of a section|top.ini|3,4d2\n< [S]^M\n< k=1^M\n7,8d4\n< [S]^M\n< j=2\n\\ No newline at end of file|del FILE S
+the break of the line before|mixed.ini|3a4\n> z=9^M|set FILE A z 9
+the break of the line before, LF|mixed.ini|5a6\n> d=4|set FILE B d 4
+new section in the commonest break|mixed.ini|5a6,7\n> [C]\n> e=5|set FILE C e 5
+UTF-8 mark kept|bom.ini|3c3\n< city = Köln\n---\n> city = München|set FILE main city München
+UTF-8 mark, new section|bom.ini|3a4,5\n> [Other]\n> k=v|set FILE Other k v
+UTF-16LE value|le.ini|4c4\n< city = Köln^M\n---\n> city = München^M|set FILE Main city München
+UTF-16LE del|le.ini|2d1\n< name=Grüße^M|del FILE main NAME
+UTF-16BE new key, laid out alike|be.ini|4a5\n> new = 值^M|set FILE Main new 值
+UTF-16BE in code page 1252, a line it lacks kept|be.ini|2c2\n< name=Grüße^M\n---\n> name=Gruß^M|--codepage 1252 set FILE Main name Gruß
+936 value|gbk.ini|2c2\n< key=\xd6\xb5\n---\n> key=\xd0\xc2|--codepage 936 set FILE 中文 key 新
+936 joined line: x is no key|gbk.ini|4a5\n> x=2|--codepage 936 set FILE 中文 x 2
+936 joined line goes whole|gbk.ini|3,4d2\n< joined=\x83\n< x=1|--codepage 936 del FILE 中文 joined
+CASES
+
+# What the edits still refuse; the file stays as it was.
+printf '[S]\nw=\x83' >lone.ini && cp lone.ini lone.ini.before
+refused "936: no line after a last lone lead byte" 1 "vevore: lone.ini: the file ends in a lead byte without its trail byte, which a line added after it would pair with; not adding one" lone.ini --codepage 936 set lone.ini S k v
+{ printf '\xff\xfe'; printf '[S]\r\n' | iconv -f UTF-8 -t UTF-16LE; printf 'x'; } >odd.ini && cp odd.ini odd.ini.before
+refused "UTF-16 of an odd length" 3 "vevore: odd.ini: UTF-16 text of an odd number of bytes; not editing it" odd.ini set odd.ini S k v
+cp php.ini php.ini.before
+refused "del a missing INI key" 1 'vevore: php.ini: no key "nope" in [PHP]' php.ini del php.ini php nope
+refused "del a missing INI section" 1 "vevore: php.ini: no section [Nope]" php.ini del php.ini Nope
+expect "--force is accepted for INI, and changes nothing" 0 "" "" -- set php.ini PHP engine On --force
+unchanged "--force on INI" php.ini php.ini.before
+# get after set reads the new value, and every other key as before.
+cp php.ini php2.ini
+run list php2.ini PHP
+before=$OUT
+expect "set in place" 0 "" "" -- set php2.ini PHP max_execution_time 5
+expect "get after set" 0 $'5\n' "" -- get php2.ini PHP max_execution_time
+run list php2.ini PHP
+[[ $OUT == "${before/max_execution_time=30/max_execution_time=5}" ]] || fail "list after set: [$OUT]"
+
 # --- standard input to standard output ---------------------------------------------
-expect "set on standard input" 0 $'[Main]\r\nWidth=1\r\nTitle=A & B\r\n\r\n[Paths]\r\nhome=/home/u\r\n' "" \
+expect "set on standard input" 0 $'[Main]\nWidth=1\nTitle=A & B\n[Paths]\nhome=/home/u\n' "" \
     -- set - Main Width 1 <orig.ini
 run set - Main Width 9 <orig.xml
 [[ $RC == 0 && $OUT == "$XML_HEAD"*'<key name="Width" value="9"'* ]] || fail "set on XML standard input: $OUT"
-expect "del on standard input" 0 $'[Main]\r\nWidth=800\r\nTitle=A & B\r\n' "" -- del - Paths <orig.ini
+expect "del on standard input" 0 $'[Main]\nWidth=800\nTitle=A & B\n' "" -- del - Paths <orig.ini
 [[ -z $(ls -A "$TMPDIR") ]] || fail "temporary files left: $(ls -A "$TMPDIR")"
 
 finish
