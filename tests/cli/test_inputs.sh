@@ -45,6 +45,11 @@ a profile below another root|<html><profile/></html>|3
 stray > before the root|> ><profile/>|0
 only > bytes|<>>>>>>>|3
 CASES
+for root in profile other; do
+    { printf '\xff\xfe'; printf '<%s/>' "$root" | iconv -f UTF-8 -t UTF-16LE; } >root16.xml
+    run list root16.xml
+    [[ $RC == "$([[ $root == profile ]] && echo 0 || echo 3)" ]] || fail "UTF-16 <$root/>: exit $RC ($ERR)"
+done
 python3 -c 'import sys; sys.stdout.write("<html>" + ">" * 10_000_000)' >many.xml
 expect "10 MB of > after another root" 3 "" "vevore: many.xml: not a profile (its first element is not <profile>)" -- list many.xml
 
