@@ -132,7 +132,7 @@ int RunConvert(const ConvertArguments& args, const GlobalOptions& globals) {
             throw ToolError(kExitNotFound, args.in,
                             line + "; nothing written (--force converts the rest)");
         }
-        Warn(args.in, line + "; converted without them");
+        Warn(args.in, ToTerminal(line + "; converted without them", globals.codepage));
         LeaveOut(profile, losses);
     }
     SaveProfile(profile, args.out, out);
