@@ -7,6 +7,8 @@
 // and in the double-byte code pages alike (lead bytes are all >= 0x81).
 #include "module/codepage.h"
 
+#include "module/ascii_compare.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -84,26 +86,11 @@ constexpr std::array<Byte, 256> MakeAsciiLowercase() {
 }
 constexpr std::array<Byte, 256> kAsciiLowercase = MakeAsciiLowercase();
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-std::uint64_t Load8(const Byte* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-constexpr std::uint64_t kCaseBits = 0x2020202020202020ull;
-
-// Given eight ASCII bytes x (no high bit set, so no addition carries from
-// one byte into the next) and the case bits in which another word differs
-// from it: true when every such byte is a letter.
-bool CaseBitsAreOnLetters(std::uint64_t x, std::uint64_t diff) {
-    const std::uint64_t lower = x | kCaseBits;
-    const std::uint64_t atLeastA = lower + 0x1F1F1F1F1F1F1F1Full;  // byte >= 'a'
-    const std::uint64_t pastZ = lower + 0x0505050505050505ull;     // byte > 'z'
-    const std::uint64_t letters = atLeastA & ~pastZ & kHighBits;
-    return (diff & ~(letters >> 2)) == 0;  // 0x80 >> 2 == 0x20, the case bit
-}
+// The word-at-a-time helpers are shared with the inline lookup path.
+using ascii::CaseBitsAreOnLetters;
+using ascii::kCaseBits;
+using ascii::kHighBits;
+using ascii::Load8;
 
 // True when eight ASCII bytes differ at most in the case of letters.
 bool EqualsNoCase8(std::uint64_t x, std::uint64_t y) {
@@ -380,36 +367,10 @@ std::size_t CharLengthIn(const CodePage& page, std::string_view text, std::size_
 // ---------------------------------------------------------------------------
 // The comparison's entry
 
-enum class Verdict { kEqual, kDifferent, kUndecided };
-
-// The hot path of every lookup, kept free of calls so that it needs almost
-// no stack frame: settles ASCII names eight bytes at a time, whether they
-// are byte-equal, equal but for the case of letters, or different.
-// Anything that is not ASCII is left undecided, for the slow path.
-Verdict QuickAsciiVerdict(std::string_view a, std::string_view b) {
-    const Byte* pa = Bytes(a);
-    const Byte* pb = Bytes(b);
-    const std::size_t n = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const std::uint64_t x = Load8(pa + i);
-        const std::uint64_t y = Load8(pb + i);
-        if ((x | y) & kHighBits) return Verdict::kUndecided;
-        if (x == y) continue;
-        if ((x ^ y) & ~kCaseBits) return Verdict::kDifferent;
-        // Equal but for case bits: equal when those bits sit on letters.
-        if (!CaseBitsAreOnLetters(x, x ^ y)) return Verdict::kDifferent;
-    }
-    for (; i < n; ++i) {
-        const Byte x = pa[i];
-        const Byte y = pb[i];
-        if ((x | y) & 0x80) return Verdict::kUndecided;
-        if (x != y && kAsciiLowercase[x] != kAsciiLowercase[y]) return Verdict::kDifferent;
-    }
-    // All ASCII up to the shorter end: in UTF-8 the longer one has a
-    // character left over, and no character folds to nothing.
-    return a.size() == b.size() ? Verdict::kEqual : Verdict::kDifferent;
-}
+// The hot path of every comparison (module/ascii_compare.h), kept free of
+// calls; anything it leaves undecided goes to SlowEqualsNoCase.
+using ascii::QuickAsciiVerdict;
+using ascii::Verdict;
 
 // Everything QuickAsciiVerdict leaves open, from the start again.
 VEVORE_NOINLINE bool SlowEqualsNoCase(const CodePage& page, std::string_view a, std::string_view b) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "module/ascii_compare.h"
 #include "module/codepage.h"
 #include "vevore/xml_profile.h"
 
@@ -23,10 +24,21 @@ bool IsItem(const Node* node) {
 
 bool IsNullOrEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
+// EqualsNoCase, with the ASCII verdict inline: a lookup mostly compares
+// short ASCII names, and the call would cost as much as the comparison.
+inline bool NameMatches(std::string_view stored, std::string_view name) {
+    switch (vevore::ascii::QuickAsciiVerdict(stored, name)) {
+        case vevore::ascii::Verdict::kEqual: return true;
+        case vevore::ascii::Verdict::kDifferent: return false;
+        case vevore::ascii::Verdict::kUndecided: break;
+    }
+    return vevore::EqualsNoCase(stored, name);
+}
+
 // The first key of the ring at or after `from` whose name matches.
 KeyNode* FindKeyFrom(KeyNode* from, std::string_view name) {
     for (KeyNode* node = from; IsItem(node); node = node->m_pNext) {
-        if (vevore::EqualsNoCase(node->m_pData->m_strName, name)) return node;
+        if (NameMatches(node->m_pData->m_strName, name)) return node;
     }
     return nullptr;
 }
@@ -45,7 +57,7 @@ SectionNode* CXmlProfile::FindSection(const char* section) {
     if (IsNullOrEmpty(section)) return nullptr;
     const std::string_view name(section);
     for (SectionNode* node = m_Sections.First(); IsItem(node); node = node->m_pNext) {
-        if (vevore::EqualsNoCase(node->m_pData->m_strName, name)) return node;
+        if (NameMatches(node->m_pData->m_strName, name)) return node;
     }
     return nullptr;
 }
