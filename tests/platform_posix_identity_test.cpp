@@ -3,6 +3,8 @@
 // them, the save writes the file in place. The cases of other users run as
 // unprivileged users in a child process (the suite runs as root).
 #include <grp.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -43,13 +45,33 @@ struct stat StatOf(const std::string& path) {
     return info;
 }
 
-// Runs body in a child process as uid:gid without supplementary groups and
-// returns its exit code: 0 for success, 100 when the switch failed.
-int RunAs(uid_t uid, gid_t gid, const std::function<int()>& body) {
+// Who saves: a user and group, or root (uid 0) without one capability.
+struct Saver {
+    uid_t uid;
+    int droppedCapability = -1;
+};
+
+// Removes a capability from the process's effective and permitted sets.
+bool DropCapability(int capability) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    const std::uint32_t bit = 1u << (capability % 32);
+    data[capability / 32].effective &= ~bit;
+    data[capability / 32].permitted &= ~bit;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// Runs body in a child process as the saver (an unprivileged one in gid
+// without supplementary groups) and returns its exit code: 0 for success,
+// 100 when the switch failed.
+int RunAs(const Saver& saver, gid_t gid, const std::function<int()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(100);
-        ::_exit(body());
+        const bool switched = saver.uid == 0 ? DropCapability(saver.droppedCapability)
+                                             : ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 &&
+                                                   ::setuid(saver.uid) == 0;
+        ::_exit(switched ? body() : 100);
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 200;
@@ -82,9 +104,10 @@ std::vector<std::string> OthersIn(const std::filesystem::path& folder, const std
 struct ForeignCase {
     const char* what;
     mode_t folderMode;
+    uid_t folderOwner;
     gid_t folderGroup;
     mode_t fileMode;
-    uid_t saver;
+    Saver saver;
     bool replaced;  // through a replacement file (a new inode), not in place
 };
 
@@ -98,7 +121,7 @@ TEST_P(ReplaceIdentity, SaveKeepsOwnerGroupAndMode) {
     ScratchFolder scratch;
     const std::string folder = scratch.File("shared");
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    ASSERT_EQ(::chown(folder.c_str(), 0, c.folderGroup), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderGroup), 0);
     ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
     ASSERT_EQ(::chmod(scratch.Path().c_str(), 0755), 0);
     const std::string path = folder + "/a.xml";
@@ -124,14 +147,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The owner saves in a group folder: the crash-safe replace, and the
         // new file has the old group and mode, not the saver's defaults.
-        ForeignCase{"owner, group folder", 02775, kSharedGroup, 0660, kOwner, true},
+        ForeignCase{"owner, group folder", 02775, 0, kSharedGroup, 0660, {kOwner}, true},
         // A member of the group saves the owner's file: no replacement file
         // could belong to the owner, so the file is written in place.
-        ForeignCase{"group member, group folder", 02775, kSharedGroup, 0660, kOtherUser, false},
+        ForeignCase{"group member, group folder", 02775, 0, kSharedGroup, 0660, {kOtherUser}, false},
         // Another user's file in a sticky folder, which refuses the rename.
-        ForeignCase{"other user, sticky folder", 01777, 0, 0666, kOtherUser, false},
+        ForeignCase{"other user, sticky folder", 01777, 0, 0, 0666, {kOtherUser}, false},
         // The owner's file in a folder the owner may not write.
-        ForeignCase{"owner, read-only folder", 0755, 0, 0644, kOwner, false}),
+        ForeignCase{"owner, read-only folder", 0755, 0, 0, 0644, {kOwner}, false},
+        // Privileged, but not to give files away: the owner cannot be set.
+        ForeignCase{"root without chown", 0755, 0, 0, 0660, {0, CAP_CHOWN}, false},
+        // Privileged to give the owner away, not to set the mode of another
+        // user's file, in another user's sticky folder (where the temporary
+        // file, once given away, is not the saver's to remove).
+        ForeignCase{"root without fowner, sticky folder", 01777, kOtherUser, 0, 0644, {0, CAP_FOWNER},
+                    false}),
     [](const ::testing::TestParamInfo<ForeignCase>& info) {
         std::string name;
         for (const char* c = info.param.what; *c != '\0'; ++c) {

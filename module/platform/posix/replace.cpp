@@ -87,6 +87,14 @@ std::string TempName(const std::string& target, unsigned attempt) {
            std::to_string(static_cast<unsigned long>(now.tv_nsec) ^ attempt) + ".tmp";
 }
 
+// Removes a temporary file, also one that was given to another user.
+void RemoveTemp(const std::string& tempPath) {
+    if (::unlink(tempPath.c_str()) == 0 || errno != EPERM) return;
+    // A sticky folder lets only a file's owner remove it, and the file was
+    // given the old file's owner: taken back, it can go.
+    if (::lchown(tempPath.c_str(), ::geteuid(), ::getegid()) == 0) ::unlink(tempPath.c_str());
+}
+
 // Creates the temporary file, -1 with errno set when it cannot. A new file
 // gets 0666 less the umask (the kernel applies it); a replacement gets the
 // identity of the file it replaces, and is refused (with EPERM) when it
@@ -104,7 +112,7 @@ int CreateTemp(const std::string& target, const struct stat& info, bool exists,
         }
         if (exists && !posix::GiveIdentity(fd, target, info)) {
             ::close(fd);
-            ::unlink(name.c_str());
+            RemoveTemp(name);
             errno = EPERM;
             return -1;
         }
@@ -165,7 +173,7 @@ File* ReplaceFile(FileHandle handle) {
 // stays) and frees the handle.
 void Discard(File* file) {
     if (file->fd >= 0) ::close(file->fd);
-    if (!file->inPlace) ::unlink(file->tempPath.c_str());
+    if (!file->inPlace) RemoveTemp(file->tempPath);
     delete file;
 }
 
