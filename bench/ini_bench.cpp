@@ -20,15 +20,28 @@
 // Files to load live in /dev/shm where it exists, so that the load figures
 // are the work of the code and not of the disk.
 //
-// Counter time_per_key: seconds per key ("440n" is 440 ns); bytes_per_second: file bytes per second.
+// The two halves of LoadIni, each timed with the other paused:
+//   LoadIniOnly       LoadIni into a profile
+//   DestroyLoadedIni  the destructor of the loaded profile
+// Sizes 10x1000, 100x1000 and 1000x1000 (the *Growth runs) show the time per
+// key from 10,000 to 1,000,000 keys.
+//
+// Counter time_per_key: seconds per key ("440n" is 440 ns); bytes_per_second:
+// file bytes per second; peak_per_file (LoadIni, InihRecords): the peak heap
+// of one load over the file size, every operator new and malloc counted.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -43,6 +56,79 @@
 
 #include "persist/ini_reader.h"
 #include "persist/save_file.h"
+
+// --- Heap accounting -------------------------------------------------------------
+// Only while a peak is measured, so that the timed runs pay one branch per
+// allocation. Blocks count at their usable size; a block counted in and
+// freed outside a measurement (or the reverse) is harmless, as each
+// measurement starts from the level it finds.
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<std::int64_t> g_heapNow{0};
+std::atomic<std::int64_t> g_heapPeak{0};
+
+void CountIn(void* block) {
+    if (block == nullptr || !g_counting.load(std::memory_order_relaxed)) return;
+    const auto usable = static_cast<std::int64_t>(malloc_usable_size(block));
+    const std::int64_t now = g_heapNow.fetch_add(usable) + usable;
+    std::int64_t peak = g_heapPeak.load();
+    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void CountOut(void* block) {
+    if (block == nullptr || !g_counting.load(std::memory_order_relaxed)) return;
+    g_heapNow.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(block)));
+}
+
+void* Allocate(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) throw std::bad_alloc();
+    CountIn(block);
+    return block;
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+    const auto align = static_cast<std::size_t>(alignment);
+    void* block = std::aligned_alloc(align, (size + align - 1) / align * align);
+    if (block == nullptr) throw std::bad_alloc();
+    CountIn(block);
+    return block;
+}
+
+// Kept out of line: inlined into operator delete, the free() would look
+// mismatched with the operator new of the caller to the compiler.
+__attribute__((noinline)) void Free(void* block) {
+    CountOut(block);
+    std::free(block);
+}
+
+// Peak heap in bytes of one step, over what was in use when it began.
+template <class Step>
+std::int64_t PeakHeapOf(Step step) {
+    g_heapNow.store(0);
+    g_heapPeak.store(0);
+    g_counting.store(true);
+    step();
+    g_counting.store(false);
+    return g_heapPeak.load();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void operator delete(void* block) noexcept { Free(block); }
+void operator delete[](void* block) noexcept { Free(block); }
+void operator delete(void* block, std::size_t) noexcept { Free(block); }
+void operator delete[](void* block, std::size_t) noexcept { Free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { Free(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { Free(block); }
 
 namespace {
 
@@ -119,12 +205,48 @@ void Report(benchmark::State& state, const Shape& shape, std::size_t bytes) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+void ReportPeak(benchmark::State& state, std::int64_t peak, const std::string& path) {
+    state.counters["peak_per_file"] =
+        static_cast<double>(peak) / static_cast<double>(std::filesystem::file_size(path));
+}
+
 void LoadIni(benchmark::State& state) {
     const Shape shape = ShapeOf(state);
     const std::string path = FileOf(shape);
     for (auto _ : state) {
         CXmlProfile profile;
         benchmark::DoNotOptimize(profile.LoadIni(path.c_str(), CXmlProfile::ENCODING_ANSI));
+    }
+    Report(state, shape, std::filesystem::file_size(path));
+    ReportPeak(state, PeakHeapOf([&] {
+                   CXmlProfile profile;
+                   profile.LoadIni(path.c_str(), CXmlProfile::ENCODING_ANSI);
+               }),
+               path);
+}
+
+void LoadIniOnly(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    const std::string path = FileOf(shape);
+    for (auto _ : state) {
+        auto* profile = new CXmlProfile;
+        benchmark::DoNotOptimize(profile->LoadIni(path.c_str(), CXmlProfile::ENCODING_ANSI));
+        state.PauseTiming();
+        delete profile;
+        state.ResumeTiming();
+    }
+    Report(state, shape, std::filesystem::file_size(path));
+}
+
+void DestroyLoadedIni(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    const std::string path = FileOf(shape);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* profile = new CXmlProfile;
+        profile->LoadIni(path.c_str(), CXmlProfile::ENCODING_ANSI);
+        state.ResumeTiming();
+        delete profile;
     }
     Report(state, shape, std::filesystem::file_size(path));
 }
@@ -147,6 +269,11 @@ void InihRecords(benchmark::State& state) {
         if (records.size() != static_cast<std::size_t>(shape.keys())) state.SkipWithError("inih lost keys");
     }
     Report(state, shape, std::filesystem::file_size(path));
+    ReportPeak(state, PeakHeapOf([&] {
+                   std::vector<Record> records;
+                   ini_parse(path.c_str(), CollectRecord, &records);
+               }),
+               path);
 }
 
 void SimpleIniLoad(benchmark::State& state) {
@@ -264,7 +391,8 @@ void OneWriteDurable(benchmark::State& state) {
 }
 
 void Shapes(benchmark::internal::Benchmark* bench) {
-    bench->Args({10, 10})->Args({100, 1000})->Args({1, 100000})->Unit(benchmark::kMicrosecond);
+    bench->Args({10, 10})->Args({10, 1000})->Args({100, 1000})->Args({1, 100000});
+    bench->Unit(benchmark::kMicrosecond);
 }
 
 // Time per key from 10,000 to 1,000,000 keys.
@@ -285,8 +413,13 @@ BENCHMARK(OneWrite)->Apply(Shapes);
 BENCHMARK(SaveIni)->Apply(Shapes);
 BENCHMARK(SimpleIniSaveDurable)->Apply(Shapes);
 BENCHMARK(OneWriteDurable)->Apply(Shapes);
+BENCHMARK(LoadIniOnly)->Args({10, 1000})->Args({100, 1000})->Args({1, 100000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(DestroyLoadedIni)->Args({10, 1000})->Args({100, 1000})->Args({1, 100000})->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadIni)->Name("LoadIniGrowth")->Apply(Growth);
 BENCHMARK(InihRecords)->Name("InihRecordsGrowth")->Apply(Growth);
+BENCHMARK(LoadInitMem)->Name("LoadInitMemGrowth")->Apply(Growth);
+BENCHMARK(SaveIniPlain)->Name("SaveIniPlainGrowth")->Apply(Growth);
+BENCHMARK(OneWrite)->Name("OneWriteGrowth")->Apply(Growth);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -1,8 +1,13 @@
 // XML profile file load and save against pugixml on the same files.
 //
 // Peers measured in one run, per data set (sections x keys per section):
-//   VevoreLoad        CXmlProfile::Load of the file
-//   PugiLoadWalk      pugixml load_file, then a walk into std::string records
+//   VevoreLoad        CXmlProfile::Load of the file, and the profile's
+//                     destruction
+//   PugiLoadWalk      pugixml load_file, then a walk into std::string records,
+//                     and the destruction of both
+// The two halves of VevoreLoad, each timed with the other paused:
+//   VevoreLoadOnly    Load into a profile
+//   VevoreDestroy     the destructor of a loaded profile
 //   VevoreSave        CXmlProfile::Save (durable: data and folder synced)
 //   PugiBuildSave     pugixml builds the document from records and saves it
 //                     to a temporary file that is synced and renamed over the
@@ -69,6 +74,19 @@ void* AllocateOrThrow(std::size_t size) {
     return pointer;
 }
 
+// The record pools take their blocks aligned; they count as well.
+void* AllocateAlignedOrThrow(std::size_t size, std::align_val_t alignment) {
+    const auto align = static_cast<std::size_t>(alignment);
+    void* block = std::aligned_alloc(align, (size + align - 1) / align * align);
+    if (block == nullptr) throw std::bad_alloc();
+    const std::size_t usable = malloc_usable_size(block);
+    const std::size_t now = g_heapNow.fetch_add(usable) + usable;
+    std::size_t peak = g_heapPeak.load();
+    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
+    }
+    return block;
+}
+
 }  // namespace
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size); }
@@ -85,6 +103,13 @@ void operator delete(void* pointer, std::size_t) noexcept { CountedRelease(point
 void operator delete[](void* pointer, std::size_t) noexcept { CountedRelease(pointer); }
 void operator delete(void* pointer, const std::nothrow_t&) noexcept { CountedRelease(pointer); }
 void operator delete[](void* pointer, const std::nothrow_t&) noexcept { CountedRelease(pointer); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return AllocateAlignedOrThrow(size, alignment);
+}
+void operator delete(void* pointer, std::align_val_t) noexcept { CountedRelease(pointer); }
+void operator delete(void* pointer, std::size_t, std::align_val_t) noexcept {
+    CountedRelease(pointer);
+}
 
 namespace {
 
@@ -213,6 +238,30 @@ void BM_VevoreLoad(benchmark::State& state) {
     });
     state.counters["tree_peak_per_file"] =
         static_cast<double>(treePeak) / static_cast<double>(set.fileSize);
+}
+
+void BM_VevoreLoadOnly(benchmark::State& state) {
+    const DataSet& set = GetDataSet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        auto* profile = new CXmlProfile;
+        if (profile->Load(set.file.c_str(), CXmlProfile::ENCODING_AUTO) != 1) std::abort();
+        state.PauseTiming();
+        delete profile;
+        state.ResumeTiming();
+    }
+    SetCounters(state, set);
+}
+
+void BM_VevoreDestroy(benchmark::State& state) {
+    const DataSet& set = GetDataSet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* profile = new CXmlProfile;
+        if (profile->Load(set.file.c_str(), CXmlProfile::ENCODING_AUTO) != 1) std::abort();
+        state.ResumeTiming();
+        delete profile;
+    }
+    SetCounters(state, set);
 }
 
 Records PugiLoadAndWalk(const std::string& file) {
@@ -347,11 +396,22 @@ void BM_PugiBuildSavePlain(benchmark::State& state) {
 void DataSets(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"sections", "keys"});
     benchmark->Args({10, 10});
-    benchmark->Args({100, 1000});
     benchmark->Args({1, 100000});
     // Time per key from 10,000 to 1,000,000 keys.
+    benchmark->Args({10, 1000});
     benchmark->Args({100, 100});
+    benchmark->Args({100, 1000});
     benchmark->Args({1000, 1000});
+    benchmark->Unit(benchmark::kMicrosecond);
+}
+
+// Pausing the timer costs about a microsecond: the halves of a load are
+// timed on files of 10,000 keys and more.
+void LargerDataSets(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"sections", "keys"});
+    benchmark->Args({10, 1000});
+    benchmark->Args({100, 1000});
+    benchmark->Args({1, 100000});
     benchmark->Unit(benchmark::kMicrosecond);
 }
 
@@ -362,6 +422,8 @@ void PugiRelease(void* pointer) { CountedRelease(pointer); }
 
 BENCHMARK(BM_VevoreLoad)->Apply(DataSets);
 BENCHMARK(BM_PugiLoadWalk)->Apply(DataSets);
+BENCHMARK(BM_VevoreLoadOnly)->Apply(LargerDataSets);
+BENCHMARK(BM_VevoreDestroy)->Apply(LargerDataSets);
 BENCHMARK_CAPTURE(BM_VevoreSave, Disk, DiskFolder())->Apply(DataSets);
 BENCHMARK_CAPTURE(BM_PugiBuildSave, Disk, DiskFolder())->Apply(DataSets);
 BENCHMARK(BM_VevoreSavePlain)->Apply(DataSets);
