@@ -17,6 +17,22 @@ expect "a named pipe" 0 $'800\n' "" -- get fifo.ini Main Width
 wait
 [[ -z $(ls -A "$TMPDIR") ]] || fail "pipes left temporary files: $(ls -A "$TMPDIR")"
 
+# Of a regular file only the start is read to tell the form; what is then
+# loaded must be what a whole read (standard input) loads, also past that
+# start and after a start of nothing but blanks.
+python3 -c '
+import sys
+keys = "".join("<key name=\"k%d\" value=\"v%d\"/>" % (i, i) for i in range(5000))
+open("long.xml", "w").write("<profile><section name=\"s\">" + keys + "</section></profile>")
+open("blanks.xml", "w").write(" " * 100000 + "<profile><section name=\"s\"><key name=\"k\" value=\"v\"/></section></profile>")
+open("blanks.ini", "w").write(" " * 100000 + "\n[s]\nk=v\n")'
+for file in long.xml blanks.xml blanks.ini; do
+    "$VEVORE" list "$file" --format json >from-file.json 2>&1
+    "$VEVORE" list - --format json <"$file" >from-stdin.json 2>&1
+    cmp -s from-file.json from-stdin.json || fail "$file: read from the file, it loads otherwise"
+    [[ $(wc -c <from-file.json) -gt 100 ]] || fail "$file: loaded nothing: $(cat from-file.json)"
+done
+
 # --- refused: exit 3, one line ------------------------------------------------
 mkdir folder.xml
 truncate -s 3G big.ini
