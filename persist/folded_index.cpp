@@ -42,8 +42,31 @@ HashSeed DrawSeed() {
     return seed;
 }
 
-std::uint64_t KeyedHash(const char* bytes, std::size_t size, HashSeed seed) {
-    return SipHash<1, 3>(seed.key0, seed.key1, bytes, size);
+using keyed_hash_detail::LoadLittleEndian;
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The ASCII capitals of a word of ASCII bytes made lowercase, all eight at
+// once: a byte gets 0x20 when it lies in 'A' .. 'Z'. No byte carries into
+// the next, as every byte is below 0x80.
+std::uint64_t LowercaseAsciiWord(std::uint64_t word) {
+    const std::uint64_t fromA = word + 0x3F3F3F3F3F3F3F3Full;  // high bit from 'A' (0x41) up
+    const std::uint64_t pastZ = word + 0x2525252525252525ull;  // high bit from '[' (0x5B) up
+    return word | ((fromA & ~pastZ & kHighBits) >> 2);
+}
+
+// The last size % 8 bytes of a text of size bytes as a little-endian
+// number, read in at most three loads instead of a loop over bytes.
+std::uint64_t TailWord(const unsigned char* bytes, std::size_t size) {
+    const std::size_t n = size % 8;
+    if (n == 0) return 0;
+    if (size >= 8) return LoadLittleEndian(bytes + size - 8, 8) >> (64 - 8 * n);
+    if (n >= 4) {
+        // Two loads that overlap agree on the bytes they share.
+        return LoadLittleEndian(bytes, 4) | LoadLittleEndian(bytes + n - 4, 4) << (8 * (n - 4));
+    }
+    return bytes[0] | std::uint64_t{bytes[n / 2]} << (8 * (n / 2)) |
+           std::uint64_t{bytes[n - 1]} << (8 * (n - 1));
 }
 
 }  // namespace
@@ -54,20 +77,24 @@ HashSeed ProcessHashSeed() {
 }
 
 std::uint64_t FoldedHash(std::string_view name, HashSeed seed) {
-    // Most names are short ASCII, which every code page folds to ASCII
-    // lowercase: hashed from a stack copy, without building FoldCase's string.
-    char lowered[64];
-    if (name.size() <= sizeof lowered) {
-        bool ascii = true;
-        for (std::size_t i = 0; i < name.size() && ascii; ++i) {
-            const char c = name[i];
-            ascii = static_cast<unsigned char>(c) < 0x80;
-            lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        }
-        if (ascii) return KeyedHash(lowered, name.size(), seed);
+    // Most names are ASCII, which every code page folds to ASCII lowercase:
+    // those are lowercased and hashed a word at a time, without building
+    // FoldCase's string. The hash is SipHash of the folded name either way.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+    const std::size_t size = name.size();
+    SipHasher<1, 3> hasher(seed.key0, seed.key1);
+    std::uint64_t seen = 0;  // the bytes' bits, to tell whether all are ASCII
+    const std::size_t whole = size - size % 8;
+    for (std::size_t at = 0; at < whole && (seen & kHighBits) == 0; at += 8) {
+        const std::uint64_t word = LoadLittleEndian(bytes + at, 8);
+        seen |= word;
+        hasher.Absorb(LowercaseAsciiWord(word));
     }
+    const std::uint64_t tail = TailWord(bytes, size);
+    seen |= tail;
+    if ((seen & kHighBits) == 0) return hasher.Finish(LowercaseAsciiWord(tail), size);
     const std::string folded = FoldCase(name);
-    return KeyedHash(folded.data(), folded.size(), seed);
+    return SipHash<1, 3>(seed.key0, seed.key1, folded.data(), folded.size());
 }
 
 }  // namespace vevore

@@ -52,6 +52,11 @@ inline std::uint64_t LoadLittleEndian(const unsigned char* bytes, std::size_t co
         std::memcpy(&word, bytes, 8);
         return word;
     }
+    if (count == 4) {
+        std::uint32_t word;
+        std::memcpy(&word, bytes, 4);
+        return word;
+    }
 #endif
     std::uint64_t word = 0;
     for (std::size_t i = count; i > 0; --i) word = (word << 8) | bytes[i - 1];
@@ -60,24 +65,44 @@ inline std::uint64_t LoadLittleEndian(const unsigned char* bytes, std::size_t co
 
 }  // namespace keyed_hash_detail
 
+// SipHash fed a word at a time, for callers that form the words
+// themselves: Absorb every whole 8-byte word of the message in order (as
+// little-endian numbers), then Finish with the remaining 0 to 7 bytes.
+template <int kCompressionRounds, int kFinalRounds>
+class SipHasher {
+public:
+    SipHasher(std::uint64_t key0, std::uint64_t key1)
+        : s_{key0 ^ 0x736f6d6570736575ull, key1 ^ 0x646f72616e646f6dull,
+             key0 ^ 0x6c7967656e657261ull, key1 ^ 0x7465646279746573ull} {}
+
+    void Absorb(std::uint64_t word) {
+        s_.v3 ^= word;
+        for (int i = 0; i < kCompressionRounds; ++i) s_.Round();
+        s_.v0 ^= word;
+    }
+
+    // tail: the message's last size % 8 bytes as a little-endian number;
+    // size: the whole message's length in bytes.
+    std::uint64_t Finish(std::uint64_t tail, std::size_t size) {
+        // The last word carries the remaining bytes and the length's low byte.
+        Absorb(tail | (static_cast<std::uint64_t>(size) << 56));
+        s_.v2 ^= 0xff;
+        for (int i = 0; i < kFinalRounds; ++i) s_.Round();
+        return s_.v0 ^ s_.v1 ^ s_.v2 ^ s_.v3;
+    }
+
+private:
+    keyed_hash_detail::SipState s_;
+};
+
 template <int kCompressionRounds, int kFinalRounds>
 std::uint64_t SipHash(std::uint64_t key0, std::uint64_t key1, const void* data, std::size_t size) {
     using keyed_hash_detail::LoadLittleEndian;
-    keyed_hash_detail::SipState s{key0 ^ 0x736f6d6570736575ull, key1 ^ 0x646f72616e646f6dull,
-                                  key0 ^ 0x6c7967656e657261ull, key1 ^ 0x7465646279746573ull};
+    SipHasher<kCompressionRounds, kFinalRounds> hasher(key0, key1);
     const auto* bytes = static_cast<const unsigned char*>(data);
-    auto absorb = [&s](std::uint64_t word) {
-        s.v3 ^= word;
-        for (int i = 0; i < kCompressionRounds; ++i) s.Round();
-        s.v0 ^= word;
-    };
     const std::size_t whole = size - size % 8;
-    for (std::size_t at = 0; at < whole; at += 8) absorb(LoadLittleEndian(bytes + at, 8));
-    // The last word carries the remaining bytes and the length's low byte.
-    absorb(LoadLittleEndian(bytes + whole, size % 8) | (static_cast<std::uint64_t>(size) << 56));
-    s.v2 ^= 0xff;
-    for (int i = 0; i < kFinalRounds; ++i) s.Round();
-    return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+    for (std::size_t at = 0; at < whole; at += 8) hasher.Absorb(LoadLittleEndian(bytes + at, 8));
+    return hasher.Finish(LoadLittleEndian(bytes + whole, size % 8), size);
 }
 
 }  // namespace vevore

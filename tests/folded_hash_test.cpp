@@ -2,6 +2,7 @@
 // form's rule, and names chosen to crowd an unkeyed index that do not crowd
 // the keyed one the loads use.
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,30 @@ TEST(FoldedHash, AgreesWithTheNameComparisonAndDependsOnTheKey) {
     }
     EXPECT_NE(FoldedHash("width"), FoldedHash("height"));
     EXPECT_NE(FoldedHash("width", HashSeed{}), FoldedHash("width", HashSeed{1, 0}));
+}
+
+TEST(FoldedHash, WordAtATimeFormIsSipHashOfTheFoldedName) {
+    // The fast path lowercases ASCII eight bytes at a time and reads the
+    // last bytes in overlapping loads; the plain form folds and hashes.
+    const std::string pieces[] = {"a", "Z", "@", "[", "`", "{", "0", " ", "\x7F", "\xC3\x84",
+                                  "\x81\x40", "\xE4", "K", "_"};
+    std::mt19937 random(11);
+    for (const unsigned int codepage : {65001u, 936u, 1252u}) {
+        vevore_test::CodePageScope scope(codepage);
+        ASSERT_TRUE(scope.Selected());
+        for (int round = 0; round < 3000; ++round) {
+            std::string name;
+            const bool ascii = round % 2 == 0;
+            for (int n = static_cast<int>(random() % 40); n > 0; --n) {
+                name += pieces[random() % (ascii ? 8 : 14)];
+            }
+            const HashSeed seed{random(), random()};
+            const std::string folded = vevore::FoldCase(name);
+            ASSERT_EQ(FoldedHash(name, seed),
+                      (vevore::SipHash<1, 3>(seed.key0, seed.key1, folded.data(), folded.size())))
+                << codepage << " " << name;
+        }
+    }
 }
 
 // Names whose lookups would all begin in the first kWindow slots of an
