@@ -44,8 +44,6 @@ IndexedStore::IndexedStore(CXmlProfile& profile) : profile_(profile) {
     }
 }
 
-void IndexedStore::Reserve(std::size_t keys) { keyIndex_.Reserve(keys); }
-
 void IndexedStore::SelectSection(std::string_view name) {
     selectedName_.assign(name);
     selected_ = kNoSection;
@@ -62,7 +60,7 @@ std::size_t IndexedStore::FindSection(std::uint64_t hash, std::string_view name)
 
 std::size_t IndexedStore::AddSection(std::uint64_t hash, SectionNode* node) {
     const std::size_t position = sections_.size();
-    sections_.push_back(Section{node, false});
+    sections_.push_back(Section{node, nullptr});
     sectionIndex_.Add(hash, 0, static_cast<std::uint32_t>(position));
     return position;
 }
@@ -78,29 +76,40 @@ std::size_t IndexedStore::CurrentSection() {
     auto record = std::make_unique<CXmlProfileSection>();
     record->m_strName = selectedName_;
     selected_ = AddSection(hash, AppendOwned(profile_.m_Sections, std::move(record)));
-    sections_[selected_].keysIndexed = true;  // a new section has no keys yet
     return selected_;
 }
 
+FoldedIndex<KeyNode*>& IndexedStore::KeysOf(std::size_t section) {
+    if (keysInUse_ != section) {
+        if (keysInUse_ != kNoSection && !sections_[keysInUse_].keepsKeys) {
+            sections_[keysInUse_].keys.reset();
+        }
+        keysInUse_ = section;
+    }
+    if (sections_[section].keys == nullptr) IndexKeys(section);
+    return *sections_[section].keys;
+}
+
 void IndexedStore::IndexKeys(std::size_t section) {
+    Section& entry = sections_[section];
+    entry.keys = std::make_unique<FoldedIndex<KeyNode*>>();
+    if (entry.indexedBefore) entry.keepsKeys = true;
+    entry.indexedBefore = true;
     // FindKey never finds an empty name and returns the first of a name.
-    const auto scope = static_cast<std::uint32_t>(section);
-    for (KeyNode* node = sections_[section].node->m_pData->m_Keys.First(); IsItem(node);
-         node = node->m_pNext) {
+    FoldedIndex<KeyNode*>& index = *entry.keys;
+    for (KeyNode* node = entry.node->m_pData->m_Keys.First(); IsItem(node); node = node->m_pNext) {
         const std::string& name = node->m_pData->m_strName;
         if (name.empty()) continue;
         const std::uint64_t hash = FoldedHash(name);
-        if (keyIndex_.Find(hash, scope, name, KeyName) == nullptr) keyIndex_.Add(hash, scope, node);
+        if (index.Find(hash, 0, name, KeyName) == nullptr) index.Add(hash, 0, node);
     }
-    sections_[section].keysIndexed = true;
 }
 
 IndexedStore::PreparedKey IndexedStore::Prepare(std::string_view key) {
     const std::size_t section = CurrentSection();
     if (section == kNoSection || key.empty()) return {0};
-    if (!sections_[section].keysIndexed) IndexKeys(section);
     const std::uint64_t hash = FoldedHash(key);
-    keyIndex_.Prefetch(hash, static_cast<std::uint32_t>(section));
+    KeysOf(section).Prefetch(hash, 0);
     return {hash};
 }
 
@@ -115,10 +124,11 @@ KeyNode* IndexedStore::Set(std::string_view key, std::string_view value, int rea
     CXmlProfileSection& record = *sections_[section].node->m_pData;
     if (record.m_bReadOnly != 0) return nullptr;
 
-    const auto scope = static_cast<std::uint32_t>(section);
     // An empty name never finds a key: it always appends.
+    FoldedIndex<KeyNode*>* keys = nullptr;
     if (!key.empty()) {
-        if (KeyNode* const* found = keyIndex_.Find(prepared.hash, scope, key, KeyName)) {
+        keys = &KeysOf(section);
+        if (KeyNode* const* found = keys->Find(prepared.hash, 0, key, KeyName)) {
             CXmlProfileKey& existing = *(*found)->m_pData;
             if (existing.m_bReadOnly != 0) return nullptr;
             existing.m_strValue.assign(LimitValue(value, profile_.m_nMaxValueLen));
@@ -132,7 +142,7 @@ KeyNode* IndexedStore::Set(std::string_view key, std::string_view value, int rea
     created->m_strValue.assign(value);  // a new key keeps its value whole
     created->m_bReadOnly = readOnly;
     KeyNode* node = AppendOwned(record.m_Keys, std::move(created));
-    if (!key.empty()) keyIndex_.Add(prepared.hash, scope, node);
+    if (keys != nullptr) keys->Add(prepared.hash, 0, node);
     profile_.m_bModified = 1;
     return node;
 }

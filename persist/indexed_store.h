@@ -7,6 +7,13 @@
 // first section of each name and of the first key of each name in a
 // section: exactly the nodes that FindSection and FindKey would find.
 //
+// Each section's keys have an index of their own, built when the section
+// is first selected and dropped when another is selected: the index in use
+// stays as small as one section, in the cache, and the memory of all of
+// them is never held at once. A section selected again gets its index
+// rebuilt from its keys, once: from then on it keeps it, so that text that
+// returns to a large section many times stays linear.
+//
 // Ownership and lifetime: the store belongs to one call. It borrows the
 // profile, which nothing else may change while the store lives (the indexes
 // would go stale).
@@ -15,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +38,6 @@ public:
     explicit IndexedStore(CXmlProfile& profile);
     IndexedStore(const IndexedStore&) = delete;
     IndexedStore& operator=(const IndexedStore&) = delete;
-
-    // Makes room in the indexes for about this many new keys and sections.
-    void Reserve(std::size_t keys);
 
     // Selects the section that Set writes to, by name; like SetKey by
     // names, it is found or created only when Set runs, so a section that
@@ -61,19 +66,22 @@ private:
     // its keys in the key index.
     struct Section {
         CXmlProfile::SectionNode* node;
-        bool keysIndexed;  // its keys from before the store are in the index
+        std::unique_ptr<FoldedIndex<CXmlProfile::KeyNode*>> keys;  // null: not built or dropped
+        bool indexedBefore = false;  // its index was built once already
+        bool keepsKeys = false;      // rebuilt once: its index is never dropped again
     };
     static constexpr std::size_t kNoSection = ~std::size_t{0};
 
     std::size_t CurrentSection();
     std::size_t FindSection(std::uint64_t hash, std::string_view name) const;
     std::size_t AddSection(std::uint64_t hash, CXmlProfile::SectionNode* node);
+    FoldedIndex<CXmlProfile::KeyNode*>& KeysOf(std::size_t section);
     void IndexKeys(std::size_t section);
 
     CXmlProfile& profile_;
     std::vector<Section> sections_;
-    FoldedIndex<std::uint32_t> sectionIndex_;      // values: positions in sections_
-    FoldedIndex<CXmlProfile::KeyNode*> keyIndex_;  // scopes: positions in sections_
+    FoldedIndex<std::uint32_t> sectionIndex_;  // values: positions in sections_
+    std::size_t keysInUse_ = kNoSection;       // the section whose key index was used last
     std::string selectedName_;
     std::size_t selected_ = kNoSection;  // resolved lazily from selectedName_
     bool resolved_ = false;

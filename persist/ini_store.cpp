@@ -1,6 +1,5 @@
 #include "persist/ini_store.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #include "persist/indexed_store.h"
@@ -16,9 +15,7 @@ namespace {
 // until OnEnd, which stores the last ones.
 class StoringVisitor : public IniVisitor {
 public:
-    StoringVisitor(CXmlProfile& profile, std::size_t expectedKeys) : store_(profile) {
-        store_.Reserve(expectedKeys);
-    }
+    explicit StoringVisitor(CXmlProfile& profile) : store_(profile) {}
 
     void OnSection(std::string_view name) override {
         StoreAll();
@@ -60,12 +57,7 @@ private:
 }  // namespace
 
 void StoreIniText(CXmlProfile& profile, std::string_view bytes) {
-    // Growing the index moves every slot, so it is sized up front: each key
-    // needs an "=", and a key line rarely takes fewer than 8 bytes. The cap
-    // keeps text such as a long run of "=" from reserving more than a few
-    // bytes of index per byte of text.
-    const auto equalsSigns = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '='));
-    StoringVisitor visitor(profile, std::min(equalsSigns, bytes.size() / 8));
+    StoringVisitor visitor(profile);
     ReadIni(bytes, visitor);
 }
 
