@@ -104,10 +104,17 @@ void EditInPlace(const EditRequest& request, const GlobalOptions& globals, const
     }
     // Taken before the read and held until the replace below is in place.
     std::unique_ptr<FileLock> lock = LockForEdit(request.file, globals, request.if_missing);
+    // The start tells the form; an XML profile is then read by the library
+    // itself, so only INI text is read whole here.
     std::string bytes;
-    const bool missing = ReadInput(request.file, &bytes) == ReadStatus::kMissing;
+    bool whole = false;
+    const bool missing =
+        ReadInputStart(request.file, 64 * 1024, &bytes, &whole) == ReadStatus::kMissing;
     if (missing && request.if_missing == IfMissing::kFail) {
         throw ToolError(kExitFileError, request.file, "no such file");
+    }
+    if (!whole && FormatOf(request.file, missing, bytes, globals) == FileFormat::kIni) {
+        ReadInput(request.file, &bytes);
     }
     if (FormatOf(request.file, missing, bytes, globals) == FileFormat::kIni) {
         EditIni(request, bytes, edit);

@@ -33,6 +33,16 @@ for file in long.xml blanks.xml blanks.ini; do
     [[ $(wc -c <from-file.json) -gt 100 ]] || fail "$file: loaded nothing: $(cat from-file.json)"
 done
 
+# Edits read the start the same way: past it an INI file is read whole, and
+# blanks before an XML profile's root do not make it INI.
+python3 -c 'open("long.ini", "w").write("[s]\n" + "".join("k%d=v%d\n" % (i, i) for i in range(20000)))'
+expect "set at the end of a long INI file" 0 "" "" -- set long.ini s k19999 new
+expect "what it set" 0 $'new\n' "" -- get long.ini s k19999
+expect "the rest kept" 0 $'v0\n' "" -- get long.ini s k0
+expect "set after blanks before the root" 0 "" "" -- set blanks.xml s k w
+expect "still an XML profile" 0 "*" "" -- check blanks.xml
+[[ $OUT == "blanks.xml: XML profile"* ]] || fail "blanks.xml after set: $OUT"
+
 # --- refused: exit 3, one line ------------------------------------------------
 mkdir folder.xml
 truncate -s 3G big.ini
