@@ -154,6 +154,9 @@ private:
         out.breakBegin = breakAt;
         out.end = AfterBreak(breakAt);
         previousBreak_ = breakAt;
+        // Where every byte is a character, a line holds no line break: the
+        // count resumes at the break that ends it.
+        if (!doubleByte_) counted_ = breakAt;
         return out;
     }
 
@@ -176,6 +179,7 @@ private:
 
     // Line breaks counted as a text editor counts them, byte by byte: CR LF
     // is one, a lone CR or LF is one (also a trail byte that is one).
+    // counted_ never passes a line's start, so a CR LF is never split.
     std::size_t NumberOf(std::size_t lineStart) {
         for (; counted_ < lineStart; ++counted_) {
             const char c = text_[counted_];
@@ -189,6 +193,7 @@ private:
 
     std::string_view text_;
     IniLineVisitor& visitor_;
+    const bool doubleByte_ = IsDoubleByteCodePage();
     std::size_t previousBreak_ = 0;
     std::size_t counted_ = 0;
     std::size_t breaks_ = 0;

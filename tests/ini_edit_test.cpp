@@ -140,7 +140,7 @@ TEST(IniEdit, ChangesOnlyTheLinesItMust) {
         IniEditResult result = Apply(c.before, c.op, c.section, c.key, c.value);
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
         if (c.outcome == kDone && result.outcome == kDone) {
-            EXPECT_EQ(result.bytes, c.after) << c.name;
+            EXPECT_EQ(vevore_tool::ApplyIniEdit(c.before, result), c.after) << c.name;
         }
     }
 }
@@ -259,7 +259,7 @@ TEST(IniEdit, LoadOfTheResultIsTheLoadOfTheOriginalWithTheEdit) {
             want.erase(std::remove_if(want.begin(), want.end(),
                                       [](const auto& s) { return s.keys.empty(); }),
                        want.end());
-            const profile_contents::Contents got = Load(result.bytes);
+            const profile_contents::Contents got = Load(vevore_tool::ApplyIniEdit(text, result));
             const bool orderMayMove = op == Op::kDelKey || (op == Op::kSet && !hadSection);
             if (orderMayMove) {
                 ASSERT_EQ(Unordered(got), Unordered(want)) << where;

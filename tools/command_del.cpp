@@ -46,7 +46,7 @@ void Delete(const DelArguments& args, CXmlProfile& profile) {
     profile.SetKey(section, args.key.c_str(), nullptr, 0);
 }
 
-std::string DeleteFromIniText(const DelArguments& args, const std::string& bytes) {
+IniEditResult DeleteFromIniText(const DelArguments& args, const std::string& bytes) {
     const bool whole_section = args.key_given->count() == 0;
     IniEditResult result;
     if (whole_section) {
@@ -59,7 +59,7 @@ std::string DeleteFromIniText(const DelArguments& args, const std::string& bytes
         result = DeleteIniKey(bytes, args.section, args.key);
     }
     RequireIniEditDone(result, args.edit.file, args.section, args.key);
-    return std::move(result.bytes);
+    return result;
 }
 
 }  // namespace

@@ -28,11 +28,11 @@ void RequireIniStorable(const SetArguments& args, unsigned codepage) {
     }
 }
 
-std::string SetIniText(const SetArguments& args, unsigned codepage, const std::string& bytes) {
+IniEditResult SetIniText(const SetArguments& args, unsigned codepage, const std::string& bytes) {
     RequireIniStorable(args, codepage);
     IniEditResult result = SetIniKey(bytes, args.section, args.key, args.value);
     RequireIniEditDone(result, args.edit.file, args.section, args.key);
-    return std::move(result.bytes);
+    return result;
 }
 
 void SetKey(const SetArguments& args, unsigned codepage, CXmlProfile& profile,

@@ -28,17 +28,30 @@ FileFormat FormatOf(const std::string& name, bool missing, const std::string& by
     return DetectFileKind(bytes).format;
 }
 
-// Replaces the file by bytes through the library's crash-safe replace: a
-// temporary file beside it, synced and renamed over it.
-void ReplaceFile(const std::string& path, const std::string& bytes) {
-    platform::FileHandle file = platform::OpenReplace(path.c_str());
-    if (!platform::IsValid(file)) throw ToolError(kExitFileError, path, DescribeWriteFailure(path));
-    bool written = true;
+bool WriteAll(platform::FileHandle file, std::string_view bytes) {
     constexpr std::size_t kPiece = std::size_t{1} << 30;
+    bool written = true;
     for (std::size_t at = 0; written && at < bytes.size(); at += kPiece) {
         const auto count = static_cast<std::uint32_t>(std::min(kPiece, bytes.size() - at));
         written = platform::WriteBytes(file, bytes.data() + at, count);
     }
+    return written;
+}
+
+// Replaces the file by the edited bytes through the library's crash-safe
+// replace: a temporary file beside it, synced and renamed over it. The
+// unchanged runs are written from the bytes read, never copied first.
+void ReplaceFile(const std::string& path, std::string_view bytes, const IniEditResult& edit) {
+    platform::FileHandle file = platform::OpenReplace(path.c_str());
+    if (!platform::IsValid(file)) throw ToolError(kExitFileError, path, DescribeWriteFailure(path));
+    bool written = true;
+    std::size_t copied = 0;
+    for (const IniSplice& splice : edit.splices) {
+        written = written && WriteAll(file, bytes.substr(copied, splice.begin - copied)) &&
+                  WriteAll(file, splice.text);
+        copied = splice.end;
+    }
+    written = written && WriteAll(file, bytes.substr(copied));
     if (!written) {
         platform::AbortReplace(file);
         throw ToolError(kExitFileError, path, DescribeWriteFailure(path));
@@ -49,11 +62,11 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
 }
 
 void EditIni(const EditRequest& request, const std::string& bytes, const Edit& edit) {
-    const std::string edited = edit.ini(bytes);
+    const IniEditResult edited = edit.ini(bytes);
     if (IsStandardStream(request.file)) {
-        WriteStandardOutput(edited);
+        WriteStandardOutput(ApplyIniEdit(bytes, edited));
     } else {
-        ReplaceFile(request.file, edited);
+        ReplaceFile(request.file, bytes, edited);
     }
 }
 

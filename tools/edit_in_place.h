@@ -27,8 +27,8 @@ struct EditRequest {
 
 // One edit, in the terms of either form. Both throw ToolError to refuse.
 struct Edit {
-    // INI: the file's new bytes from its bytes (empty for a new file).
-    std::function<std::string(const std::string& bytes)> ini;
+    // INI: the changes to the file's bytes (empty for a new file), done.
+    std::function<IniEditResult(const std::string& bytes)> ini;
     // XML profile: the change to the loaded profile.
     std::function<void(CXmlProfile&, const FileKind&)> profile;
 };

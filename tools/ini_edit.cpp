@@ -156,6 +156,11 @@ private:
 
 // The lines of one section, and of one key in it when a key is given: a
 // single pass of the reader, keeping only what an edit needs.
+// Of the text's last line, what a line added after it depends on.
+struct LastLine {
+    std::size_t begin, breakBegin;
+};
+
 class SectionFinder : public vevore::IniLineVisitor {
 public:
     struct Block {
@@ -167,7 +172,7 @@ public:
         : section_(section), key_(key) {}
 
     void OnLine(const IniLine& line) override {
-        last_line_ = line;
+        last_line_ = LastLine{line.begin, line.breakBegin};
         if (line.kind == IniLineKind::kHeader) {
             if (in_section_) blocks_.back().next_header = line;
             in_section_ = !line.name.empty() && vevore::EqualsNoCase(line.name, section_);
@@ -185,7 +190,7 @@ public:
     const std::vector<IniLine>& key_lines() const { return key_lines_; }
     // The last entry of the section's last block, else that block's header.
     const IniLine& last_in_section() const { return *last_in_section_; }
-    const std::optional<IniLine>& last_line() const { return last_line_; }
+    const std::optional<LastLine>& last_line() const { return last_line_; }
 
 private:
     std::string_view section_;
@@ -194,29 +199,10 @@ private:
     std::vector<Block> blocks_;
     std::vector<IniLine> key_lines_;
     std::optional<IniLine> last_in_section_;
-    std::optional<IniLine> last_line_;
+    std::optional<LastLine> last_line_;
 };
 
-// One change of the bytes: [begin, end) becomes text (already encoded).
-struct Splice {
-    std::size_t begin, end;
-    std::string text;
-};
-
-std::string ApplySplices(std::string_view bytes, std::vector<Splice> splices) {
-    std::sort(splices.begin(), splices.end(),
-              [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
-    std::string out;
-    out.reserve(bytes.size() + 64);
-    std::size_t copied = 0;
-    for (const Splice& splice : splices) {
-        out.append(bytes.substr(copied, splice.begin - copied));
-        out += splice.text;
-        copied = splice.end;
-    }
-    out.append(bytes.substr(copied));
-    return out;
-}
+using Splice = IniSplice;
 
 // The line break most lines of the text end with; CR LF when none does.
 std::string_view PrevailingBreak(std::string_view text) {
@@ -245,7 +231,7 @@ std::string_view BreakOf(std::string_view text, const IniLine& line) {
 // break unless the text ends in one (or is empty). Nothing when the text's
 // last line ends in a lone lead byte, which any byte added would pair with.
 std::optional<std::string> BreakBeforeAppended(std::string_view text,
-                                               const std::optional<IniLine>& last_line) {
+                                               const std::optional<LastLine>& last_line) {
     if (text.empty()) return std::string();
     if (last_line && last_line->breakBegin == text.size()) {
         if (vevore::EndsInLoneLeadByte(text.substr(last_line->begin))) return std::nullopt;
@@ -266,10 +252,10 @@ IniEditResult Failed(IniEditOutcome outcome, const SectionFinder* finder = nullp
     return result;
 }
 
-IniEditResult Done(std::string_view bytes, std::vector<Splice> splices,
-                   const SectionFinder& finder) {
+// The splices come in file order: they follow the lines they change.
+IniEditResult Done(std::vector<Splice> splices, const SectionFinder& finder) {
     IniEditResult result = Failed(IniEditOutcome::kDone, &finder);
-    result.bytes = ApplySplices(bytes, std::move(splices));
+    result.splices = std::move(splices);
     return result;
 }
 
@@ -301,8 +287,8 @@ std::string NewEntryLine(std::string_view text, const IniLine* model, std::strin
 
 // Adds key=value as a new line: after the section's last entry, or at the
 // end of the file in a new section.
-IniEditResult AddKey(std::string_view bytes, const IniSource& source, const SectionFinder& finder,
-                     std::string_view section, std::string_view key, std::string_view value) {
+IniEditResult AddKey(const IniSource& source, const SectionFinder& finder, std::string_view section,
+                     std::string_view key, std::string_view value) {
     const std::string_view text = source.text();
     const IniLine* model = finder.blocks().empty() ? nullptr : &finder.last_in_section();
     std::string entry = NewEntryLine(text, model, key, value);
@@ -312,7 +298,8 @@ IniEditResult AddKey(std::string_view bytes, const IniSource& source, const Sect
         const IniLine& after = finder.last_in_section();
         std::string_view line_break = BreakOf(text, after);
         if (line_break.empty()) {  // the file's last line, without a line end
-            std::optional<std::string> before = BreakBeforeAppended(text, after);
+            std::optional<std::string> before =
+                BreakBeforeAppended(text, LastLine{after.begin, after.breakBegin});
             if (!before) return Failed(IniEditOutcome::kEndsInLeadByte, &finder);
             added = *before;
             line_break = PrevailingBreak(text);
@@ -329,10 +316,23 @@ IniEditResult AddKey(std::string_view bytes, const IniSource& source, const Sect
     std::optional<std::string> encoded = source.Encode(added);
     if (!encoded) return Failed(IniEditOutcome::kUnencodable, &finder);
     splice.text = std::move(*encoded);
-    return Done(bytes, {std::move(splice)}, finder);
+    return Done({std::move(splice)}, finder);
 }
 
 }  // namespace
+
+std::string ApplyIniEdit(std::string_view bytes, const IniEditResult& result) {
+    std::string out;
+    out.reserve(bytes.size() + 64);
+    std::size_t copied = 0;
+    for (const IniSplice& splice : result.splices) {
+        out.append(bytes.substr(copied, splice.begin - copied));
+        out += splice.text;
+        copied = splice.end;
+    }
+    out.append(bytes.substr(copied));
+    return out;
+}
 
 IniEditResult SetIniKey(std::string_view bytes, std::string_view section, std::string_view key,
                         std::string_view value) {
@@ -340,7 +340,7 @@ IniEditResult SetIniKey(std::string_view bytes, std::string_view section, std::s
     if (source.odd_utf16()) return Failed(IniEditOutcome::kOddUtf16);
     SectionFinder finder(section, key);
     vevore::LocateIniLines(source.text(), finder);
-    if (finder.key_lines().empty()) return AddKey(bytes, source, finder, section, key, value);
+    if (finder.key_lines().empty()) return AddKey(source, finder, section, key, value);
     // LoadIni stores every line of the key in turn; the last one decides.
     const IniLine& line = finder.key_lines().back();
     const auto [begin, end] = source.ValueRange(line);
@@ -348,7 +348,7 @@ IniEditResult SetIniKey(std::string_view bytes, std::string_view section, std::s
     const bool spaced = !value.empty() && IsEmptyAfterSpacedEquals(source.text(), line);
     std::optional<std::string> encoded = source.Encode((spaced ? " " : "") + std::string(value));
     if (!encoded) return Failed(IniEditOutcome::kUnencodable, &finder);
-    return Done(bytes, {{begin, end, std::move(*encoded)}}, finder);
+    return Done({{begin, end, std::move(*encoded)}}, finder);
 }
 
 IniEditResult DeleteIniKey(std::string_view bytes, std::string_view section,
@@ -363,7 +363,7 @@ IniEditResult DeleteIniKey(std::string_view bytes, std::string_view section,
     for (const IniLine& line : finder.key_lines()) {
         splices.push_back({source.LineBegin(line), source.LineEnd(line), std::string()});
     }
-    return Done(bytes, std::move(splices), finder);
+    return Done(std::move(splices), finder);
 }
 
 IniEditResult DeleteIniSection(std::string_view bytes, std::string_view section) {
@@ -378,7 +378,7 @@ IniEditResult DeleteIniSection(std::string_view bytes, std::string_view section)
             block.next_header ? source.LineBegin(*block.next_header) : source.end();
         splices.push_back({source.LineBegin(block.header), end, std::string()});
     }
-    return Done(bytes, std::move(splices), finder);
+    return Done(std::move(splices), finder);
 }
 
 }  // namespace vevore_tool

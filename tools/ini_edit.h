@@ -31,8 +31,10 @@
 #ifndef VEVORE_TOOLS_INI_EDIT_H
 #define VEVORE_TOOLS_INI_EDIT_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vevore_tool {
 
@@ -45,11 +47,20 @@ enum class IniEditOutcome {
     kOddUtf16,        // UTF-16 text of an odd number of bytes: where a line ends is unclear
 };
 
+// One change of the file's bytes: [begin, end) becomes text.
+struct IniSplice {
+    std::size_t begin, end;
+    std::string text;
+};
+
 struct IniEditResult {
     IniEditOutcome outcome = IniEditOutcome::kDone;
-    std::string bytes;         // kDone: the whole new file
+    std::vector<IniSplice> splices;  // kDone: the changes, in file order, none overlapping
     std::string section_name;  // the section's name as first met in the file, when it has one
 };
+
+// The new file: bytes with the result's changes made.
+std::string ApplyIniEdit(std::string_view bytes, const IniEditResult& result);
 
 // Sets section/key to value.
 IniEditResult SetIniKey(std::string_view bytes, std::string_view section, std::string_view key,
