@@ -4,12 +4,15 @@
 // other.
 //
 // The lock is flock(2) on a descriptor of the file itself (the final target
-// of a symbolic link). flock rather than POSIX record locks: it belongs to
-// the open file, not to the process, so the library's own opens and closes of
-// the same file cannot drop it, and it is the lock flock(1) takes, so shell
-// scripts can join in with `flock FILE command`. Readers take no lock: a save
-// replaces the file by a rename, so a reader sees the old file or the new one,
-// whole.
+// of a symbolic link). flock rather than classic POSIX record locks: it
+// belongs to the open file, not to the process, so the library's own opens
+// and closes of the same file cannot drop it; and rather than open file
+// description record locks (F_OFD_SETLKW), which would do as well, because
+// it locks the whole file without byte ranges and is the lock flock(1) takes
+// (a script that holds it, though, must not run the tool on the same file,
+// which would wait for that very lock). Readers take no lock: a save
+// replaces the file by a rename, so a reader sees the old file or the new
+// one, whole.
 //
 // A save replaces the file, so a lock can end up on the replaced one: after
 // locking, the name must still lead to the locked file (same device and
