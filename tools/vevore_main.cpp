@@ -1,5 +1,6 @@
 // vevore: reads, edits and converts profiles (XML profile files and INI
-// files) from the shell, through the library's public interface only.
+// files) from the shell, through the library's public interface but where it
+// needs the library's own reader and replace (see tools/CMakeLists.txt).
 #include <vevore/vevore.h>
 
 #include <CLI/CLI.hpp>
