@@ -115,7 +115,7 @@ int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODIN
                 headerPending = false;
                 firstHeader = false;
             }
-            ok = ok && !vevore::WhyIniEntryCannotHold(name, value);
+            ok = ok && vevore::IniEntryCanHold(name, value);
             if (!ok) break;
             AppendKeyLine(text, name, value);
             writer.EndLine();

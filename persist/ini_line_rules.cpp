@@ -73,6 +73,18 @@ std::optional<IniLineProblem> WhyIniEntryCannotHold(std::string_view key, std::s
     return std::nullopt;
 }
 
+bool IniEntryCanHold(std::string_view key, std::string_view value) {
+    // KeyFault and CommonFault(value) folded into one test (a test holds the
+    // two forms together): no byte of the key has a role, none of the value
+    // ends a line or a part, no edge blank or header mark on the key, and no
+    // lone lead byte at the end of either.
+    if (RolesIn(key) != 0 || (RolesIn(value) & (kBreaksLine | kEndsPart)) != 0) return false;
+    if (HasEdgeBlank(key) || (!key.empty() && (key.front() == '[' || key.front() == ';'))) {
+        return false;
+    }
+    return !EndsInLoneLeadByte(key) && !EndsInLoneLeadByte(value);
+}
+
 std::optional<IniLineProblem> WhyIniCannotHold(std::string_view section, std::string_view key,
                                                std::string_view value) {
     if (auto problem = WhyIniHeaderCannotHold(section)) return problem;
