@@ -80,7 +80,7 @@ TEST(AsciiCompare, DecidedVerdictsAgreeWithEqualsNoCaseInEveryCodePage) {
 TEST(AsciiCompare, FindKeyFindsWhatAWalkWithEqualsNoCaseFinds) {
     vevore_test::CodePageScope scope(65001);
     CXmlProfile profile;
-    const char* names[] = {"Key", "key[", "KEY@", "k\xC3\xA9y", "K\xC3\x89Y2", "\xE2\x84\xAA" "ey", "key"};
+    const char* names[] = {"Key", "key[", "KEY@", "k\xC3\xA9y", "K\xC3\x89Y2", ("\xE2\x84\xAA" "ey"), "key"};
     for (const char* name : names) profile.SetKey("S", name, name, 0);
     const char* queries[] = {"kEY", "KEY{", "key`", "K\xC3\x89Y", "k\xC3\xA9y2", "key", "KEY[", "x"};
     CXmlProfile::SectionNode* section = profile.FindSection("s");
