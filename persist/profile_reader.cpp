@@ -11,13 +11,16 @@
 // already created; they give exactly the answers of FindSection and FindKey
 // on the sections and keys loaded so far, without walking the lists for
 // every element, so a load stays linear in the size of the file.
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <utility>
 
 #include "module/platform/platform.h"
 #include "persist/folded_index.h"
+#include "persist/profile_skips.h"
 #include "vevore/xml_parser.h"
 #include "vevore/xml_profile.h"
 #include "xml/xml_attribute.h"
@@ -65,21 +68,34 @@ void AppendOwned(CLinkedList<T>& list, T* item) {
     }
 }
 
+// The observer of a plain Load: nothing to tell, nothing compiled in.
+struct NoSkipObserver {
+    void RepeatedSection(const std::string&, std::string_view) {}
+    void KeyWithoutName(const std::string&, std::string_view) {}
+    void RepeatedKey(const std::string&, const std::string&, std::string_view) {}
+    void Opened() {}
+    void Closed() {}
+};
+
 // A scan builder that fills a profile (cleared by the caller). Reads the
 // vocabulary and the settings as they stand, appends sections and keys in
-// document order and keeps the counters.
+// document order and keeps the counters. The observer hears of each element
+// skipped, with the tag text (a view of the scanned text, where the tag
+// lies there) that it came from.
 //
 // Depth 1 elements are the root's children, candidates for sections; a
 // depth 2 element is a child of the depth 1 element opened last, a candidate
 // for a key of it. Nothing deeper matters, and neither does text.
+template <class Observer>
 class ProfileStreamReader {
 public:
     static constexpr bool kKeepsText = false;
     void ReplaceText(std::string_view) {}
     void ClearText() {}
 
-    explicit ProfileStreamReader(CXmlProfile& profile)
-        : m_profile(profile), m_skipDuplicateKeys(profile.m_bSkipDupKeys != 0) {}
+    ProfileStreamReader(CXmlProfile& profile, Observer& observer)
+        : m_profile(profile), m_observer(observer),
+          m_skipDuplicateKeys(profile.m_bSkipDupKeys != 0) {}
 
     // A root of another name gives an empty profile: nothing more to read.
     bool NameRoot(std::string_view name, std::string_view) {
@@ -87,12 +103,13 @@ public:
     }
 
     bool OpenChild(std::string_view name, std::string_view attributes, std::size_t depth) {
+        m_observer.Opened();
         if (depth == 1) return OpenSectionElement(name, attributes);
-        if (depth == 2 && m_inSection && name == m_profile.m_strTagKey) ReadKey(attributes);
+        if (depth == 2 && m_inSection && name == m_profile.m_strTagKey) ReadKey(name, attributes);
         return true;
     }
 
-    void CloseCurrent() {}
+    void CloseCurrent() { m_observer.Closed(); }
 
 private:
     // False when the section's name repeats one loaded before: the load
@@ -109,6 +126,7 @@ private:
         m_sectionReadOnly = ReadFlag(vevore::xml::RawValueAt(attributes, found[1], names[1].size()));
         if (FindSection(m_sectionName)) {
             m_profile.m_bDupSection = 1;
+            m_observer.RepeatedSection(m_sectionName, name);
             return false;
         }
         m_inSection = true;
@@ -124,7 +142,7 @@ private:
     //
     // Values are cut from the attribute text and decoded only when they hold
     // a reference: a key's strings are built once, in the key itself.
-    void ReadKey(std::string_view attributes) {
+    void ReadKey(std::string_view tag, std::string_view attributes) {
         enum { kName, kValue, kReadOnly, kXsFlag, kSjFlag, kCount };
         const std::string_view names[kCount] = {m_profile.m_strAttrName, m_profile.m_strAttrValue,
                                                 m_profile.m_strAttrReadOnly, m_profile.m_strAttrXsFlag,
@@ -133,6 +151,7 @@ private:
         vevore::xml::FindRawValues(attributes, names, kCount, raw);
         if (raw[kName].empty() || raw[kValue].empty()) {
             ++m_profile.m_nBadKeys;
+            m_observer.KeyWithoutName(m_sectionName, tag);
             return;
         }
         // The decoded name, in place when it holds no reference.
@@ -161,6 +180,7 @@ private:
         key->m_nXsFlag = ReadFlag(raw[kXsFlag]);
         key->m_nSjFlag = ReadFlag(raw[kSjFlag]);
         if (m_skipDuplicateKeys && m_keyIndex.Find(hash, 0, key->m_strName, KeyName) != nullptr) {
+            m_observer.RepeatedKey(m_sectionName, key->m_strName, tag);
             delete key;
             ++m_profile.m_nDupKeys;
             return;
@@ -197,6 +217,7 @@ private:
     }
 
     CXmlProfile& m_profile;
+    Observer& m_observer;
     const bool m_skipDuplicateKeys;
     bool m_inSection = false;               // the depth 1 element opened last is a usable section element
     std::string m_sectionName;              // its name attribute
@@ -230,7 +251,8 @@ int CXmlProfile::Load(const char* fileName, ENCODING encoding) {
     m_nEncoding = encoding;
 
     vevore::xml::BlankLineBreaksAndTabs(text);
-    ProfileStreamReader reader(*this);
+    NoSkipObserver observer;
+    ProfileStreamReader<NoSkipObserver> reader(*this, observer);
     vevore::xml::ScanDocument(text, reader);
 
     m_bFileOpen = 1;
@@ -249,3 +271,111 @@ std::uint32_t CXmlProfile::GetProfileFileSize(const char* fileName) {
     platform::CloseFile(file);
     return size;
 }
+
+namespace vevore {
+namespace {
+
+// Collects the skips with their lines. Line starts are taken from the text
+// before its line breaks are blanked; a tag's place is its name's position
+// in the scanned text (a tag the scan had to copy is placed where the last
+// one was).
+class SkipCollector {
+public:
+    explicit SkipCollector(const std::string& text) : text_(text) {
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const char c = text[at];
+            if (c == '\n' || (c == '\r' && (at + 1 >= text.size() || text[at + 1] != '\n'))) {
+                breaks_.push_back(at);
+            }
+        }
+    }
+
+    void RepeatedSection(const std::string& section, std::string_view tag) {
+        Add(ProfileSkip::kRepeatedSection, section, std::string(), tag);
+    }
+    void KeyWithoutName(const std::string& section, std::string_view tag) {
+        Add(ProfileSkip::kKeyWithoutName, section, std::string(), tag);
+    }
+    void RepeatedKey(const std::string& section, const std::string& key, std::string_view tag) {
+        Add(ProfileSkip::kRepeatedKey, section, key, tag);
+    }
+    void Opened() { ++depth_; }
+    void Closed() { --depth_; }
+
+    std::size_t depth() const { return depth_; }
+    std::size_t LastLine() const { return LineOf(text_.empty() ? 0 : text_.size() - 1); }
+    std::vector<ProfileSkip>& skips() { return skips_; }
+
+private:
+    void Add(ProfileSkip::Kind kind, const std::string& section, const std::string& key,
+             std::string_view tag) {
+        const char* base = text_.data();
+        if (tag.data() >= base && tag.data() < base + text_.size()) {
+            last_at_ = static_cast<std::size_t>(tag.data() - base);
+        }
+        skips_.push_back({kind, LineOf(last_at_), section, key});
+    }
+
+    std::size_t LineOf(std::size_t at) const {
+        return static_cast<std::size_t>(std::lower_bound(breaks_.begin(), breaks_.end(), at) -
+                                        breaks_.begin()) + 1;
+    }
+
+    const std::string& text_;
+    std::vector<std::size_t> breaks_;
+    std::vector<ProfileSkip> skips_;
+    std::size_t last_at_ = 0;
+    std::size_t depth_ = 0;
+};
+
+// True when the text ends inside a tag ("<" without its ">"), inside a
+// section or key element, or before the root's end tag.
+bool EndsInsideAnElement(const std::string& text, const std::string& root, std::size_t depth) {
+    if (depth > 0) return true;
+    const std::size_t lastLess = text.rfind('<');
+    if (lastLess == std::string::npos) return false;
+    const std::size_t lastGreater = text.rfind('>');
+    if (lastGreater == std::string::npos || lastGreater < lastLess) return true;
+    const std::size_t start = text.find("<" + root);
+    if (start == std::string::npos) return false;
+    const std::size_t startEnd = text.find('>', start);
+    if (startEnd != std::string::npos && text[startEnd - 1] == '/') return false;  // <root/>
+    const std::size_t end = text.rfind("</" + root);
+    return end == std::string::npos || end < start;
+}
+
+}  // namespace
+
+std::vector<ProfileSkip> ListProfileSkips(const CXmlProfile& profile, const char* fileName,
+                                          CXmlProfile::ENCODING encoding) {
+    std::string text;
+    if (fileName == nullptr ||
+        !xml::ReadFileText(fileName, static_cast<CXmlParser::ENCODING>(encoding), text) ||
+        text.empty()) {
+        return {};
+    }
+    // The vocabulary and settings that decide what a load skips.
+    CXmlProfile scratch;
+    scratch.m_strTagProfile = profile.m_strTagProfile;
+    scratch.m_strTagSection = profile.m_strTagSection;
+    scratch.m_strTagKey = profile.m_strTagKey;
+    scratch.m_strAttrName = profile.m_strAttrName;
+    scratch.m_strAttrValue = profile.m_strAttrValue;
+    scratch.m_strAttrReadOnly = profile.m_strAttrReadOnly;
+    scratch.m_strAttrXsFlag = profile.m_strAttrXsFlag;
+    scratch.m_strAttrSjFlag = profile.m_strAttrSjFlag;
+    scratch.m_bSkipDupKeys = profile.m_bSkipDupKeys;
+
+    SkipCollector collector(text);
+    xml::BlankLineBreaksAndTabs(text);
+    ProfileStreamReader<SkipCollector> reader(scratch, collector);
+    xml::ScanDocument(text, reader);
+    std::vector<ProfileSkip> skips = std::move(collector.skips());
+    const bool stopped = !skips.empty() && skips.back().kind == ProfileSkip::kRepeatedSection;
+    if (!stopped && EndsInsideAnElement(text, scratch.m_strTagProfile, collector.depth())) {
+        skips.push_back({ProfileSkip::kTruncated, collector.LastLine(), std::string(), std::string()});
+    }
+    return skips;
+}
+
+}  // namespace vevore

@@ -3,10 +3,12 @@
 // the file's form allows.
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "command.h"
 #include "file_access.h"
 #include "ini_entries.h"
+#include "persist/profile_skips.h"
 #include "profile_io.h"
 #include "temp_file.h"
 #include "terminal_text.h"
@@ -48,23 +50,49 @@ std::string DescribeIniFinding(const IniFinding& finding, unsigned codepage) {
     return "";
 }
 
-// The input's bytes, and the profile loaded from them (standard input or a
-// pipe, read once, is loaded from a private copy).
-LoadedInput LoadBytes(const std::string& file, const GlobalOptions& globals, std::string* bytes,
-                      CXmlProfile& profile) {
-    if (ReadInput(file, bytes) == ReadStatus::kMissing) {
-        throw ToolError(kExitFileError, file, "no such file");
+std::string DescribeXmlSkip(const vevore::ProfileSkip& skip, unsigned codepage) {
+    const std::string section = "section " + Quoted(skip.section, codepage);
+    switch (skip.kind) {
+        case vevore::ProfileSkip::kRepeatedSection:
+            return section + " repeats one read before (letter case aside); a load stops here";
+        case vevore::ProfileSkip::kKeyWithoutName:
+            return "a key without a name or value in " + section + ", which a load skips";
+        case vevore::ProfileSkip::kRepeatedKey:
+            return "key " + Quoted(skip.key, codepage) + " repeats one read before in " + section +
+                   "; a load skips it";
+        case vevore::ProfileSkip::kTruncated:
+            return "the file ends inside an element, as if cut short";
     }
-    if (!IsStandardStream(file) && IsRegularFile(file)) {
-        return LoadWithOptions(file, globals, IfMissing::kFail, profile);
-    }
-    TempFile copy(*bytes);
-    try {
-        return LoadWithOptions(copy.path(), globals, IfMissing::kFail, profile);
-    } catch (const ToolError& error) {
-        throw ToolError(error.code(), file, error.what());
-    }
+    return "";
 }
+
+// The input as read, with a name the library can load it from: an input
+// that can be read only once (standard input, a pipe) through a private copy.
+class CheckedInput {
+public:
+    explicit CheckedInput(const std::string& file) : file_(file) {
+        if (ReadInput(file, &bytes_) == ReadStatus::kMissing) {
+            throw ToolError(kExitFileError, file, "no such file");
+        }
+        if (IsStandardStream(file) || !IsRegularFile(file)) copy_.emplace(bytes_);
+    }
+
+    const std::string& bytes() const { return bytes_; }
+    const std::string& path() const { return copy_ ? copy_->path() : file_; }
+
+    LoadedInput Load(const GlobalOptions& globals, CXmlProfile& profile) const {
+        try {
+            return LoadWithOptions(path(), globals, IfMissing::kFail, profile);
+        } catch (const ToolError& error) {
+            throw ToolError(error.code(), file_, error.what());
+        }
+    }
+
+private:
+    std::string file_;
+    std::string bytes_;
+    std::optional<TempFile> copy_;
+};
 
 // "FILE:LINE: reason" for each INI line, then what holds for the whole file.
 std::vector<std::string> CheckIni(const std::string& bytes, const LoadedInput& input,
@@ -82,13 +110,14 @@ std::vector<std::string> CheckIni(const std::string& bytes, const LoadedInput& i
 
 int RunCheck(const CheckArguments& args, const GlobalOptions& globals) {
     CXmlProfile profile;
-    std::string bytes;
-    LoadedInput input = LoadBytes(args.file, globals, &bytes, profile);
+    const CheckedInput checked(args.file);
+    LoadedInput input = checked.Load(globals, profile);
     const char* name = args.file.c_str();
     std::size_t reported = 0;
     std::vector<std::string> summary;
     if (input.kind.format == FileFormat::kIni) {
-        for (const std::string& line : CheckIni(bytes, input, profile, globals.codepage)) {
+        for (const std::string& line :
+             CheckIni(checked.bytes(), input, profile, globals.codepage)) {
             if (line[0] == ' ') {
                 summary.push_back(line.substr(1));
             } else {
@@ -97,6 +126,12 @@ int RunCheck(const CheckArguments& args, const GlobalOptions& globals) {
             }
         }
     } else {
+        for (const vevore::ProfileSkip& skip : vevore::ListProfileSkips(
+                 profile, checked.path().c_str(), CXmlProfile::ENCODING_AUTO)) {
+            std::printf("%s:%zu: %s\n", name, skip.line,
+                        DescribeXmlSkip(skip, globals.codepage).c_str());
+            ++reported;
+        }
         summary = DescribeIncomplete(profile, input);
     }
     std::printf("%s: %s%s, %u section(s), %zu key(s)\n", name, DescribeFormat(input.kind.format),
@@ -119,8 +154,9 @@ Command AddCheckCommand(CLI::App& app) {
         "say. INI: one line \"FILE:LINE: reason\" for each key before the first section or "
         "under an empty section name, each value hidden by the same key later in its section, "
         "each line starting with \"#\" that holds \"=\" (a key, not a comment), and each line "
-        "without \"=\" (other than \"#\" lines). XML profile: repeated sections and keys, keys "
-        "without a name or value. Then the summary. Exit 1 when anything was reported.");
+        "without \"=\" (other than \"#\" lines). XML profile: the same for repeated sections "
+        "and keys, keys without a name or value, and a file that ends inside an element. Then "
+        "the summary. Exit 1 when anything was reported.");
     sub->add_option("FILE", args->file, "Profile file (XML profile or INI; - reads standard input)")
         ->required();
     return {sub, [args](const GlobalOptions& globals) { return RunCheck(*args, globals); }};

@@ -7,15 +7,18 @@ expect "clean XML" 0 $'app.xml: XML profile, 3 section(s), 5 key(s)\napp.xml: ok
 expect "clean INI" 0 $'app.ini: INI, 2 section(s), 3 key(s)\napp.ini: ok\n' "" -- check app.ini
 expect "standard input" 0 $'-: INI, 2 section(s), 3 key(s)\n-: ok\n' "" -- check - <app.ini
 
-printf '<profile><section name="a"><key name="x" value="1"/><key name="X" value="2"/><key name="x" value="3"/><key name="e" value=""/><key value="v"/></section></profile>' >keys.xml
+# XML: a line for each element a load skips, then the summary and counts.
+printf '<profile>\n<section name="a">\n<key name="x" value="1"/>\n<key name="X" value="2"/><key name="x" value="3"/>\n<key name="e" value=""/>\n<key value="v"/>\n</section>\n</profile>\n' >keys.xml
 expect "repeated keys and keys without name or value" 1 \
-    $'keys.xml: XML profile, 1 section(s), 1 key(s)\nkeys.xml: 2 repeated key(s) skipped\nkeys.xml: 2 key(s) without a name or value skipped\n' \
+    $'keys.xml:4: key "X" repeats one read before in section "a"; a load skips it\nkeys.xml:4: key "x" repeats one read before in section "a"; a load skips it\nkeys.xml:5: a key without a name or value in section "a", which a load skips\nkeys.xml:6: a key without a name or value in section "a", which a load skips\nkeys.xml: XML profile, 1 section(s), 1 key(s)\nkeys.xml: 2 repeated key(s) skipped\nkeys.xml: 2 key(s) without a name or value skipped\n' \
     "" -- check keys.xml
 
-printf '<profile><section name="a"><key name="x" value="1"/></section><section name="b"><key name="y" value="1"/></section><section name="A"><key name="z" value="2"/></section></profile>' >dupsec.xml
+printf '<profile>\r\n<section name="a"><key name="x" value="1"/></section>\r\n<section name="b"><key name="y" value="1"/></section>\r\n<section name="A"><key name="z" value="2"/></section>\r\n</profile>' >dupsec.xml
 expect "repeated section" 1 \
-    $'dupsec.xml: XML profile, 2 section(s), 2 key(s)\ndupsec.xml: a section name repeats; reading stopped there, after 2 section(s)\n' \
+    $'dupsec.xml:4: section "A" repeats one read before (letter case aside); a load stops here\ndupsec.xml: XML profile, 2 section(s), 2 key(s)\ndupsec.xml: a section name repeats; reading stopped there, after 2 section(s)\n' \
     "" -- check dupsec.xml
+printf '<profile>\n<section name="a">\n<key name="x" value="1"/>\n<key name="y" val' >cut.xml
+expect "a file cut short" 1 $'cut.xml:4: the file ends inside an element, as if cut short\ncut.xml: XML profile, 1 section(s), 1 key(s)\n' "" -- check cut.xml
 
 # INI: one line per line of the file that a load ignores, or reads otherwise
 # than the file seems to say, then the summary. Keys without a name or value
