@@ -4,13 +4,17 @@ namespace {
 
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
+// Null builds the empty string without measuring "": the loads create
+// every key with the default arguments and then fill it.
+std::string StringOf(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
+
 }  // namespace
 
 // --- CXmlProfileKey ----------------------------------------------------------
 
 CXmlProfileKey::CXmlProfileKey(const char* name, const char* value, int readonly)
-    : m_strName(OrEmpty(name)),
-      m_strValue(OrEmpty(value)),
+    : m_strName(StringOf(name)),
+      m_strValue(StringOf(value)),
       m_bReadOnly(readonly),
       m_nXsFlag(0),
       m_nSjFlag(0) {}
