@@ -20,22 +20,29 @@ namespace {
 constexpr std::size_t kFirstRoom = 1024;
 
 // Calls query(buffer, room) until the buffer is large enough, as the
-// attribute calls want: they fail with ERANGE when it is not.
+// attribute calls want: they fail with ERANGE when it is not. The first try
+// uses the stack, so that the common empty answer allocates nothing.
 template <class Query>
 bool QueryGrowing(Query query, std::string* out) {
-    std::string buffer(kFirstRoom, '\0');
-    for (;;) {
-        const ssize_t length = query(&buffer[0], buffer.size());
+    char first[kFirstRoom];
+    ssize_t length = query(first, sizeof first);
+    if (length >= 0) {
+        out->assign(first, static_cast<std::size_t>(length));
+        return true;
+    }
+    std::string buffer;
+    while (errno == ERANGE) {
+        const ssize_t needed = query(nullptr, 0);
+        if (needed < 0) return false;
+        buffer.resize(static_cast<std::size_t>(needed) + kFirstRoom);
+        length = query(&buffer[0], buffer.size());
         if (length >= 0) {
             buffer.resize(static_cast<std::size_t>(length));
             out->swap(buffer);
             return true;
         }
-        if (errno != ERANGE) return false;
-        const ssize_t needed = query(nullptr, 0);
-        if (needed < 0) return false;
-        buffer.resize(static_cast<std::size_t>(needed) + kFirstRoom);
     }
+    return false;
 }
 
 // The names of a zero-separated attribute listing that a copy carries.

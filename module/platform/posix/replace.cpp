@@ -127,8 +127,8 @@ int CreateTemp(const std::string& target, const struct stat& info, bool exists,
 // the owner's write bit decides (an ACL never restricts the owner; an
 // immutable file or a read-only file system fails the replace all the same),
 // which spares the common case a permission check by name.
-bool MayWrite(const std::string& target, const struct stat& info) {
-    if (info.st_uid == ::geteuid() && (info.st_mode & S_IWUSR) != 0) return true;
+bool MayWrite(const std::string& target, const struct stat& info, uid_t self) {
+    if (info.st_uid == self && (info.st_mode & S_IWUSR) != 0) return true;
     return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
@@ -136,8 +136,7 @@ bool MayWrite(const std::string& target, const struct stat& info) {
 // name of the file would keep the old content, and without privilege the
 // owner of another user's file cannot be given away (nor, in a sticky
 // folder, may the file be renamed over).
-bool ReplacementWouldChange(const struct stat& info) {
-    const uid_t self = ::geteuid();
+bool ReplacementWouldChange(const struct stat& info, uid_t self) {
     return info.st_nlink > 1 || (info.st_uid != self && self != 0);
 }
 
@@ -246,8 +245,9 @@ FileHandle OpenReplace(const char* path) {
     if (exists && !S_ISREG(info.st_mode)) return InvalidHandle();
     // The rename needs only the folder's permission; a file its owner made
     // read-only must stay as safe as it is from a plain open for writing.
-    if (exists && !MayWrite(target, info)) return InvalidHandle();
-    if (exists && ReplacementWouldChange(info)) return StartInPlace(std::move(target));
+    const uid_t self = ::geteuid();
+    if (exists && !MayWrite(target, info, self)) return InvalidHandle();
+    if (exists && ReplacementWouldChange(info, self)) return StartInPlace(std::move(target));
     return StartTemporary(std::move(target), info, exists);
 }
 
