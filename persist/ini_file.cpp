@@ -108,7 +108,7 @@ int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODIN
             // The header goes out with its section's first written key, so
             // a section without one leaves no trace.
             if (headerPending) {
-                ok = !vevore::WhyIniHeaderCannotHold(section.m_strName);
+                ok = vevore::IniHeaderCanHold(section.m_strName);
                 text += firstHeader ? "[" : "\r\n[";
                 text += section.m_strName;
                 text += "]\r\n";

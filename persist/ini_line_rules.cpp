@@ -60,6 +60,13 @@ std::optional<IniFault> KeyFault(std::string_view key) {
     return std::nullopt;
 }
 
+// EndsInLoneLeadByte, told at once for the texts whose last byte is below
+// 0x81 and so no lead byte in any code page: most texts, in a save.
+bool EndsInLeadByte(std::string_view text) {
+    return !text.empty() && static_cast<unsigned char>(text.back()) >= 0x81 &&
+           EndsInLoneLeadByte(text);
+}
+
 }  // namespace
 
 std::optional<IniLineProblem> WhyIniHeaderCannotHold(std::string_view section) {
@@ -82,8 +89,10 @@ bool IniEntryCanHold(std::string_view key, std::string_view value) {
     if (HasEdgeBlank(key) || (!key.empty() && (key.front() == '[' || key.front() == ';'))) {
         return false;
     }
-    return !EndsInLoneLeadByte(key) && !EndsInLoneLeadByte(value);
+    return !EndsInLeadByte(key) && !EndsInLeadByte(value);
 }
+
+bool IniHeaderCanHold(std::string_view section) { return !SectionFault(section); }
 
 std::optional<IniLineProblem> WhyIniCannotHold(std::string_view section, std::string_view key,
                                                std::string_view value) {

@@ -67,8 +67,10 @@ std::optional<IniLineProblem> WhyIniCannotHold(std::string_view section, std::st
 std::optional<IniLineProblem> WhyIniHeaderCannotHold(std::string_view section);
 std::optional<IniLineProblem> WhyIniEntryCannotHold(std::string_view key, std::string_view value);
 
-// !WhyIniEntryCannotHold(key, value), for the save's loop over every key:
-// without the answer to build, the check stays in registers.
+// !WhyIniHeaderCannotHold(section) and !WhyIniEntryCannotHold(key, value),
+// by the same checks, for the save's loop over every key: without the
+// answer to build, the check stays in registers.
+bool IniHeaderCanHold(std::string_view section);
 bool IniEntryCanHold(std::string_view key, std::string_view value);
 
 }  // namespace vevore
