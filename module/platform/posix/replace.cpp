@@ -140,9 +140,10 @@ bool ReplacementWouldChange(const struct stat& info, uid_t self) {
     return info.st_nlink > 1 || (info.st_uid != self && self != 0);
 }
 
-// Whether a failure to create the temporary file means that the folder, not
-// the file system or the disk, refuses it: the case for writing in place.
-// (A full disk or a read-only file system would fail that as well.)
+// Whether a failure to create the temporary file means that the folder's
+// permissions refuse it, or that the new file could not take the old one's
+// identity: the cases for writing in place. A full disk or a read-only file
+// system is no reason to give up crash safety; those fail the save.
 bool FolderRefused(int error) { return error == EACCES || error == EPERM; }
 
 bool Flush(File* file) {
