@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "module/codepage.h"
 #include "module/platform/platform.h"
@@ -52,10 +53,15 @@ struct Line {
 template <class Sink>
 class LineClassifier {
 public:
-    LineClassifier(std::string_view text, Sink& sink) : text_(text), sink_(sink) {}
+    // The sink is built in place from args: the hot loop reaches it directly.
+    template <class... Args>
+    explicit LineClassifier(std::string_view text, Args&&... args)
+        : text_(text), sink_(std::forward<Args>(args)...) {}
 
     // breakAt: the line break that ends the line, or the text's end.
-    void Take(const Line& line, std::size_t breakAt) {
+    // Inlined into each scanner: left to itself the compiler calls it once
+    // per line, which costs the plain read several percent.
+    [[gnu::always_inline]] void Take(const Line& line, std::size_t breakAt) {
         const char first = text_[line.begin];
         if (first == '[' && line.lastBracket != kNone) {
             const std::size_t nameBegin = SkipBlanks(line.begin + 1, line.nameEnd);
@@ -87,7 +93,7 @@ private:
     }
 
     std::string_view text_;
-    Sink& sink_;
+    Sink sink_;
     bool inNamedSection_ = false;
 };
 
@@ -361,9 +367,9 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-template <class Sink>
-void Scan(std::string_view text, Sink& sink) {
-    LineClassifier<Sink> classifier(text, sink);
+template <class Sink, class... Args>
+void Scan(std::string_view text, Args&&... args) {
+    LineClassifier<Sink> classifier(text, std::forward<Args>(args)...);
     if (IsDoubleByteCodePage()) {
         ScanDoubleByte(text, classifier);
     } else {
@@ -392,14 +398,12 @@ std::string_view DecodeIniText(std::string_view bytes, std::string* converted) {
 void ReadIni(std::string_view bytes, IniVisitor& visitor) {
     std::string converted;
     const std::string_view text = DecodeIniText(bytes, &converted);
-    VisitorSink sink(visitor);
-    Scan(text, sink);
+    Scan<VisitorSink>(text, visitor);
     visitor.OnEnd();
 }
 
 void LocateIniLines(std::string_view text, IniLineVisitor& visitor) {
-    LocatingSink sink(text, visitor);
-    Scan(text, sink);
+    Scan<LocatingSink>(text, text, visitor);
 }
 
 }  // namespace vevore
