@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "module/platform/platform.h"
+#include "module/utf16_round_trip.h"
 #include "persist/ini_line_rules.h"
 #include "persist/ini_store.h"
 #include "persist/save_file.h"
@@ -88,6 +89,7 @@ int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODIN
     // A line is what a write per key would write: the key's line, with its
     // section's header in front when it is the section's first written key.
     LineWriter writer(profile, file, encoding);
+    const bool unicode = encoding == CXmlProfile::ENCODING_UNICODE;
     std::string& text = writer.Text();
 
     // An entry that would read back as something else (ini_line_rules.h)
@@ -108,14 +110,16 @@ int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODIN
             // The header goes out with its section's first written key, so
             // a section without one leaves no trace.
             if (headerPending) {
-                ok = vevore::IniHeaderCanHold(section.m_strName);
+                ok = vevore::IniHeaderCanHold(section.m_strName) &&
+                     (!unicode || vevore::ComesBackFromUtf16(section.m_strName));
                 text += firstHeader ? "[" : "\r\n[";
                 text += section.m_strName;
                 text += "]\r\n";
                 headerPending = false;
                 firstHeader = false;
             }
-            ok = ok && vevore::IniEntryCanHold(name, value);
+            ok = ok && vevore::IniEntryCanHold(name, value) &&
+                 (!unicode || (vevore::ComesBackFromUtf16(name) && vevore::ComesBackFromUtf16(value)));
             if (!ok) break;
             AppendKeyLine(text, name, value);
             writer.EndLine();

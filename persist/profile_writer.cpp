@@ -14,6 +14,7 @@
 
 #include "module/codepage.h"
 #include "module/platform/platform.h"
+#include "module/utf16_round_trip.h"
 #include "persist/save_file.h"
 #include "vevore/xml_profile.h"
 
@@ -82,9 +83,11 @@ void AppendReference(std::string& out, char c) {
 // False, for a text that cannot come back: one holding a zero byte (it
 // ends the file's text), one ending in a lone lead byte (it would take the
 // closing quote as its trail, whatever the encoding writes), a trail '<' or
-// '>' in an ANSI file.
+// '>' in an ANSI file, and in a UTF-16 file a character that the way back
+// from UTF-16 turns into other bytes (utf16_round_trip.h).
 bool AppendEscaped(std::string& out, const std::string& text, bool unicode) {
     if (vevore::EndsInLoneLeadByte(text)) return false;
+    if (unicode && !vevore::ComesBackFromUtf16(text)) return false;
     const ByteKinds& kinds =
         !unicode && vevore::IsDoubleByteCodePage() ? kDoubleByteKinds : kSingleByteKinds;
     const char* const begin = text.data();

@@ -454,3 +454,53 @@ TEST(SaveComesBack, RandomProfilesComeBackAsTheRulesSay) {
 }
 
 }  // namespace
+
+namespace {
+
+// 932 and 950 spell a few characters twice; UTF-16 keeps only the
+// character, and the way back picks the other spelling. An ANSI file keeps
+// the bytes; a UTF-16 file cannot, so its save refuses.
+TEST(SaveComesBack, CharactersSpelledTwiceRefuseOnlyUtf16Saves) {
+    struct Twice {
+        unsigned int codepage;
+        const char* character;
+    };
+    const Twice kTwice[] = {{932, "\x87\x90"}, {932, "\xED\x40"}, {950, "\xA2\xA4"}};
+    ScratchFolder folder;
+    const std::string xmlPath = folder.File("twice.xml");
+    const std::string iniPath = folder.File("twice.ini");
+    for (const Twice& twice : kTwice) {
+        CodePageScope scope(twice.codepage);
+        ASSERT_TRUE(scope.Selected());
+        const std::string value = std::string("v") + twice.character;
+        // The premise: the character really comes back as other bytes.
+        ASSERT_NE(ThroughEncoding(value, CXmlProfile::ENCODING_UNICODE), value) << twice.character;
+        for (const CXmlProfile::ENCODING encoding : kEncodings) {
+            const bool unicode = encoding == CXmlProfile::ENCODING_UNICODE;
+            for (int place = 0; place < 3; ++place) {
+                CXmlProfile saved;
+                AddKey(AddSection(saved, place == 0 ? value : "S"), place == 1 ? value : "k",
+                       place == 2 ? value : "v");
+                const std::string where = std::to_string(twice.codepage) + " encoding " +
+                                          std::to_string(encoding) + " place " +
+                                          std::to_string(place);
+                WriteFileBytes(xmlPath, kFormer);
+                WriteFileBytes(iniPath, kFormer);
+                EXPECT_EQ(saved.Save(xmlPath.c_str(), encoding), unicode ? 0 : 1) << where;
+                EXPECT_EQ(saved.SaveIni(iniPath.c_str(), encoding), unicode ? 0 : 1) << where;
+                if (unicode) {
+                    EXPECT_EQ(ReadFileBytes(xmlPath), kFormer) << where;
+                    EXPECT_EQ(ReadFileBytes(iniPath), kFormer) << where;
+                    continue;
+                }
+                CXmlProfile xml, ini;
+                ASSERT_EQ(xml.Load(xmlPath.c_str(), CXmlProfile::ENCODING_AUTO), 1) << where;
+                ASSERT_EQ(ini.LoadIni(iniPath.c_str(), CXmlProfile::ENCODING_AUTO), 1) << where;
+                EXPECT_TRUE(profile_contents::Read(xml) == profile_contents::Read(saved)) << where;
+                EXPECT_TRUE(profile_contents::Read(ini) == profile_contents::Read(saved)) << where;
+            }
+        }
+    }
+}
+
+}  // namespace
