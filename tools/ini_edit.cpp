@@ -91,19 +91,32 @@ public:
         return line.number < line_starts_.size() ? line_starts_[line.number] : UnitsEnd();
     }
 
-    // The entry's value, from after "=" and the blanks after it up to the
-    // line's last non-blank character, in the bytes. The reader's first "="
-    // is the line's first "=" unit: no other character converts to one.
-    std::pair<std::size_t, std::size_t> ValueRange(const IniLine& entry) const {
-        if (!converted_view_) return {mark_ + entry.valueBegin, mark_ + entry.textEnd};
+    // Where an entry's value stands in the bytes: from after "=" and the
+    // blanks after it up to the line's last non-blank character. In
+    // converted text the reader's first "=" is taken for the line's first
+    // "=" unit, which holds unless some other character converts to "=";
+    // that is checked, and when it fails the range starts at the line's
+    // start (exact is false): the line's text before the value must then be
+    // written anew.
+    struct ValueBytes {
+        std::size_t begin, end;
+        bool exact;
+    };
+    ValueBytes ValueRange(const IniLine& entry) const {
+        if (!converted_view_) return {mark_ + entry.valueBegin, mark_ + entry.textEnd, true};
         const std::size_t begin = LineBegin(entry);
         std::size_t end = LineEnd(entry);
         while (end > begin && IsIniBlank(UnitAt(end - unit_))) end -= unit_;
         std::size_t value = begin;
         while (value < end && UnitAt(value) != '=') value += unit_;
-        value += unit_;
+        value = std::min(value + unit_, end);
         while (value < end && IsIniBlank(UnitAt(value))) value += unit_;
-        return {std::min(value, end), end};
+        std::string before(bytes_.substr(0, mark_));
+        before += bytes_.substr(begin, value - begin);
+        std::string converted;
+        const bool exact = vevore::DecodeIniText(before, &converted) ==
+                           text_.substr(entry.begin, entry.valueBegin - entry.begin);
+        return {exact ? value : begin, end, exact};
     }
 
     // Code page text in the file's encoding; nothing when a character of it
@@ -343,12 +356,15 @@ IniEditResult SetIniKey(std::string_view bytes, std::string_view section, std::s
     if (finder.key_lines().empty()) return AddKey(source, finder, section, key, value);
     // LoadIni stores every line of the key in turn; the last one decides.
     const IniLine& line = finder.key_lines().back();
-    const auto [begin, end] = source.ValueRange(line);
+    const IniSource::ValueBytes range = source.ValueRange(line);
     // "key =" with no value yet reads better as "key = value".
     const bool spaced = !value.empty() && IsEmptyAfterSpacedEquals(source.text(), line);
-    std::optional<std::string> encoded = source.Encode((spaced ? " " : "") + std::string(value));
+    std::string replacement =
+        range.exact ? std::string() : std::string(source.text().substr(line.begin, line.valueBegin - line.begin));
+    replacement += (spaced ? " " : "") + std::string(value);
+    std::optional<std::string> encoded = source.Encode(replacement);
     if (!encoded) return Failed(IniEditOutcome::kUnencodable, &finder);
-    return Done({{begin, end, std::move(*encoded)}}, finder);
+    return Done({{range.begin, range.end, std::move(*encoded)}}, finder);
 }
 
 IniEditResult DeleteIniKey(std::string_view bytes, std::string_view section,
