@@ -17,7 +17,14 @@
 //     header up to the next header, comments and lines without "=" included.
 // New lines take the line end of the line they follow, else the file's most
 // common one (CR LF when it has none), and a last line without a line end
-// gets one first.
+// gets one first. A new entry line is laid out as the entry it follows
+// (indent, blanks around "="); "key =" with an empty value gets " value".
+//
+// A load lists a section where its first entry stands, under that block's
+// spelling. So the first key set under a header that had no entry yet puts
+// the section there (SetKey on the loaded profile would add it last), and
+// deleting every entry of a section's first block moves it to its next
+// block; names, keys and values are exactly those of the edit either way.
 //
 // Text with a mark (UTF-8, UTF-16LE, UTF-16BE) is read as the library reads
 // it, converted to the code page; a changed or new line is written back in
