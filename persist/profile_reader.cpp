@@ -73,6 +73,7 @@ struct NoSkipObserver {
     void RepeatedSection(const std::string&, std::string_view) {}
     void KeyWithoutName(const std::string&, std::string_view) {}
     void RepeatedKey(const std::string&, const std::string&, std::string_view) {}
+    void StoredKey(const CXmlProfileKey*, std::string_view) {}
     void Opened() {}
     void Closed() {}
 };
@@ -81,7 +82,8 @@ struct NoSkipObserver {
 // vocabulary and the settings as they stand, appends sections and keys in
 // document order and keeps the counters. The observer hears of each element
 // skipped, with the tag text (a view of the scanned text, where the tag
-// lies there) that it came from.
+// lies there) that it came from, and of each key stored, with its value
+// attribute's text as written (a view of the same kind).
 //
 // Depth 1 elements are the root's children, candidates for sections; a
 // depth 2 element is a child of the depth 1 element opened last, a candidate
@@ -187,6 +189,7 @@ private:
         }
         AppendOwned(m_section->m_Keys, key);
         if (m_skipDuplicateKeys) m_keyIndex.Add(hash, 0, key);
+        m_observer.StoredKey(key, raw[kValue]);
     }
 
     static bool HasReference(std::string_view raw) {
@@ -299,6 +302,7 @@ public:
     void RepeatedKey(const std::string& section, const std::string& key, std::string_view tag) {
         Add(ProfileSkip::kRepeatedKey, section, key, tag);
     }
+    void StoredKey(const CXmlProfileKey*, std::string_view) {}
     void Opened() { ++depth_; }
     void Closed() { --depth_; }
 
@@ -376,6 +380,44 @@ std::vector<ProfileSkip> ListProfileSkips(const CXmlProfile& profile, const char
         skips.push_back({ProfileSkip::kTruncated, collector.LastLine(), std::string(), std::string()});
     }
     return skips;
+}
+
+namespace {
+
+// Notes where each stored key's value stands in the scanned text; hears of
+// nothing else (the profile's counters tell what was skipped).
+class ValuePlaceCollector {
+public:
+    ValuePlaceCollector(std::string_view text, std::vector<StoredValuePlace>& places)
+        : text_(text), places_(places) {}
+
+    void RepeatedSection(const std::string&, std::string_view) {}
+    void KeyWithoutName(const std::string&, std::string_view) {}
+    void RepeatedKey(const std::string&, const std::string&, std::string_view) {}
+    void StoredKey(const CXmlProfileKey* key, std::string_view raw) {
+        // A value from a tag the scan had to copy has no place in the text.
+        const char* base = text_.data();
+        if (raw.data() < base || raw.data() + raw.size() > base + text_.size()) return;
+        const auto begin = static_cast<std::size_t>(raw.data() - base);
+        places_.push_back({key, begin, begin + raw.size()});
+    }
+    void Opened() {}
+    void Closed() {}
+
+private:
+    std::string_view text_;
+    std::vector<StoredValuePlace>& places_;
+};
+
+}  // namespace
+
+std::vector<StoredValuePlace> LoadProfileText(CXmlProfile& profile, std::string_view text) {
+    std::vector<StoredValuePlace> places;
+    const std::string blanked = xml::CopyBlanked(text);
+    ValuePlaceCollector collector(blanked, places);
+    ProfileStreamReader<ValuePlaceCollector> reader(profile, collector);
+    xml::ScanDocument(blanked, reader);
+    return places;
 }
 
 }  // namespace vevore

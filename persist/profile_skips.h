@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <vevore/vevore.h>
@@ -33,6 +34,24 @@ struct ProfileSkip {
 // the file cannot be read.
 std::vector<ProfileSkip> ListProfileSkips(const CXmlProfile& profile, const char* fileName,
                                           CXmlProfile::ENCODING encoding);
+
+// Where a load found a stored key's value: the value attribute's text as
+// written (references not decoded), text[begin, end).
+struct StoredValuePlace {
+    const CXmlProfileKey* key;
+    std::size_t begin;
+    std::size_t end;
+};
+
+// Fills profile from text as Load fills it from a file whose text that is
+// (ANSI text as the file holds it, without a byte order mark and up to its
+// first zero byte): with the profile's vocabulary and settings, into a
+// profile that holds nothing yet (freshly made), counting what it skips in
+// the profile's counters as Load does. Returns, in file order, where the
+// value of each key stored stands in text, so that an editor can change a
+// value in the file's bytes and keep every other byte; a key read from a
+// tag that the scan had to copy (one holding a stray "<") is not listed.
+std::vector<StoredValuePlace> LoadProfileText(CXmlProfile& profile, std::string_view text);
 
 }  // namespace vevore
 

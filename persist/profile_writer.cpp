@@ -16,6 +16,7 @@
 #include "module/platform/platform.h"
 #include "module/utf16_round_trip.h"
 #include "persist/save_file.h"
+#include "persist/xml_escape.h"
 #include "vevore/xml_profile.h"
 
 namespace platform = vevore::platform;
@@ -244,6 +245,10 @@ void WriteByteOrderMark(platform::FileHandle file) {
 }  // namespace
 
 namespace vevore {
+
+bool AppendXmlEscaped(std::string& out, const std::string& text, bool unicode) {
+    return AppendEscaped(out, text, unicode);
+}
 
 LineWriter::LineWriter(CXmlProfile& profile, platform::FileHandle file,
                        CXmlProfile::ENCODING encoding)
