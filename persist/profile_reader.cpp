@@ -13,14 +13,17 @@
 // every element, so a load stays linear in the size of the file.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 #include <string_view>
 #include <utility>
 
+#include "module/codepage.h"
 #include "module/platform/platform.h"
 #include "persist/folded_index.h"
 #include "persist/profile_skips.h"
+#include "persist/xml_escape.h"
 #include "vevore/xml_parser.h"
 #include "vevore/xml_profile.h"
 #include "xml/xml_attribute.h"
@@ -70,10 +73,11 @@ void AppendOwned(CLinkedList<T>& list, T* item) {
 
 // The observer of a plain Load: nothing to tell, nothing compiled in.
 struct NoSkipObserver {
+    static constexpr bool kKeepsKeys = true;
     void RepeatedSection(const std::string&, std::string_view) {}
     void KeyWithoutName(const std::string&, std::string_view) {}
     void RepeatedKey(const std::string&, const std::string&, std::string_view) {}
-    void StoredKey(const CXmlProfileKey*, std::string_view) {}
+    void StoredKey(const CXmlProfileSection&, const CXmlProfileKey&, std::string_view) {}
     void Opened() {}
     void Closed() {}
 };
@@ -84,6 +88,11 @@ struct NoSkipObserver {
 // skipped, with the tag text (a view of the scanned text, where the tag
 // lies there) that it came from, and of each key stored, with its value
 // attribute's text as written (a view of the same kind).
+//
+// An observer without kKeepsKeys leaves the sections without keys: each key
+// record then only tells repeats within its section element, is reused for
+// the next section element, and the value is not decoded; the observer sees
+// the key once, as StoredKey, with its section.
 //
 // Depth 1 elements are the root's children, candidates for sections; a
 // depth 2 element is a child of the depth 1 element opened last, a candidate
@@ -135,6 +144,7 @@ private:
         // A fresh index for the keys of each section element: its size
         // follows the section's keys, and lookups stay in a small table.
         if (m_skipDuplicateKeys) m_keyIndex = vevore::FoldedIndex<CXmlProfileKey*>();
+        m_sparesUsed = 0;
         return true;
     }
 
@@ -170,26 +180,48 @@ private:
             hash = vevore::FoldedHash(name);
             m_keyIndex.Prefetch(hash, 0);
         }
-        auto* key = new CXmlProfileKey();
-        try {
-            key->m_strName.assign(name);
-            vevore::xml::DecodeValue(raw[kValue], key->m_strValue);
-        } catch (...) {
-            delete key;
-            throw;
-        }
+        CXmlProfileKey* key = NewKey(name, raw[kValue]);
         key->m_bReadOnly = ReadFlag(raw[kReadOnly]);
         key->m_nXsFlag = ReadFlag(raw[kXsFlag]);
         key->m_nSjFlag = ReadFlag(raw[kSjFlag]);
         if (m_skipDuplicateKeys && m_keyIndex.Find(hash, 0, key->m_strName, KeyName) != nullptr) {
             m_observer.RepeatedKey(m_sectionName, key->m_strName, tag);
-            delete key;
+            DropKey(key);
             ++m_profile.m_nDupKeys;
             return;
         }
-        AppendOwned(m_section->m_Keys, key);
+        if constexpr (Observer::kKeepsKeys) AppendOwned(m_section->m_Keys, key);
         if (m_skipDuplicateKeys) m_keyIndex.Add(hash, 0, key);
-        m_observer.StoredKey(key, raw[kValue]);
+        m_observer.StoredKey(*m_section, *key, raw[kValue]);
+    }
+
+    CXmlProfileKey* NewKey(std::string_view name, std::string_view rawValue) {
+        if constexpr (!Observer::kKeepsKeys) {
+            if (m_sparesUsed == m_spareKeys.size()) {
+                m_spareKeys.push_back(std::make_unique<CXmlProfileKey>());
+            }
+            CXmlProfileKey* key = m_spareKeys[m_sparesUsed++].get();
+            key->m_strName.assign(name);
+            return key;
+        }
+        auto* key = new CXmlProfileKey();
+        try {
+            key->m_strName.assign(name);
+            vevore::xml::DecodeValue(rawValue, key->m_strValue);
+        } catch (...) {
+            delete key;
+            throw;
+        }
+        return key;
+    }
+
+    // The key made last, not stored.
+    void DropKey(CXmlProfileKey* key) {
+        if constexpr (Observer::kKeepsKeys) {
+            delete key;
+        } else {
+            --m_sparesUsed;
+        }
     }
 
     static bool HasReference(std::string_view raw) {
@@ -229,6 +261,9 @@ private:
     std::string m_scratch;                  // a decoded key name, reused
     vevore::FoldedIndex<CXmlProfileSection*> m_sectionIndex;  // every section created
     vevore::FoldedIndex<CXmlProfileKey*> m_keyIndex;          // keys of that section
+    // Without kKeepsKeys: the records of that section element's keys.
+    std::vector<std::unique_ptr<CXmlProfileKey>> m_spareKeys;
+    std::size_t m_sparesUsed = 0;
 };
 
 }  // namespace
@@ -302,7 +337,8 @@ public:
     void RepeatedKey(const std::string& section, const std::string& key, std::string_view tag) {
         Add(ProfileSkip::kRepeatedKey, section, key, tag);
     }
-    void StoredKey(const CXmlProfileKey*, std::string_view) {}
+    static constexpr bool kKeepsKeys = true;
+    void StoredKey(const CXmlProfileSection&, const CXmlProfileKey&, std::string_view) {}
     void Opened() { ++depth_; }
     void Closed() { --depth_; }
 
@@ -384,40 +420,84 @@ std::vector<ProfileSkip> ListProfileSkips(const CXmlProfile& profile, const char
 
 namespace {
 
-// Notes where each stored key's value stands in the scanned text; hears of
-// nothing else (the profile's counters tell what was skipped).
-class ValuePlaceCollector {
+// Finds the key that FindSection and FindKey would find after the load: the
+// first section created under a matching name, and in it the first key
+// stored under a matching name (sections and keys are stored in file order).
+// In a double-byte code page it also tries Save's escaping on every other
+// name and value; elsewhere that escaping refuses only a zero byte, which
+// no loaded text holds.
+class ValueFinder {
 public:
-    ValuePlaceCollector(std::string_view text, std::vector<StoredValuePlace>& places)
-        : text_(text), places_(places) {}
+    static constexpr bool kKeepsKeys = false;
+
+    ValueFinder(std::string_view text, std::string_view section, std::string_view key)
+        : text_(text), sectionName_(section), keyName_(key),
+          checkSavable_(IsDoubleByteCodePage()) {}
 
     void RepeatedSection(const std::string&, std::string_view) {}
     void KeyWithoutName(const std::string&, std::string_view) {}
     void RepeatedKey(const std::string&, const std::string&, std::string_view) {}
-    void StoredKey(const CXmlProfileKey* key, std::string_view raw) {
-        // A value from a tag the scan had to copy has no place in the text.
-        const char* base = text_.data();
-        if (raw.data() < base || raw.data() + raw.size() > base + text_.size()) return;
-        const auto begin = static_cast<std::size_t>(raw.data() - base);
-        places_.push_back({key, begin, begin + raw.size()});
+    void StoredKey(const CXmlProfileSection& section, const CXmlProfileKey& key,
+                   std::string_view raw) {
+        const bool newSection = &section != lastSection_;
+        lastSection_ = &section;
+        if (newSection && matchedSection_ == nullptr &&
+            EqualsNoCase(section.m_strName, sectionName_)) {
+            matchedSection_ = &section;
+        }
+        bool target = false;
+        if (!place_.found && &section == matchedSection_ && EqualsNoCase(key.m_strName, keyName_)) {
+            target = true;
+            Take(section, key, raw);
+        }
+        if (checkSavable_ && place_.savable) {
+            place_.savable = (!newSection || Escapes(section.m_strName)) && Escapes(key.m_strName);
+            if (!target) {
+                xml::DecodeValue(raw, value_);
+                place_.savable = place_.savable && Escapes(value_);
+            }
+        }
     }
     void Opened() {}
     void Closed() {}
 
+    const ValuePlace& place() const { return place_; }
+
 private:
+    void Take(const CXmlProfileSection& section, const CXmlProfileKey& key, std::string_view raw) {
+        place_.found = true;
+        place_.read_only = section.m_bReadOnly != 0 || key.m_bReadOnly != 0;
+        // A value from a tag the scan had to copy has no place in the text.
+        const char* base = text_.data();
+        place_.in_text = raw.data() >= base && raw.data() + raw.size() <= base + text_.size();
+        if (!place_.in_text) return;
+        place_.begin = static_cast<std::size_t>(raw.data() - base);
+        place_.end = place_.begin + raw.size();
+    }
+
+    bool Escapes(const std::string& text) {
+        escaped_.clear();
+        return AppendXmlEscaped(escaped_, text, false);
+    }
+
     std::string_view text_;
-    std::vector<StoredValuePlace>& places_;
+    std::string_view sectionName_, keyName_;
+    const bool checkSavable_;
+    const CXmlProfileSection* lastSection_ = nullptr;
+    const CXmlProfileSection* matchedSection_ = nullptr;
+    ValuePlace place_;
+    std::string value_, escaped_;
 };
 
 }  // namespace
 
-std::vector<StoredValuePlace> LoadProfileText(CXmlProfile& profile, std::string_view text) {
-    std::vector<StoredValuePlace> places;
+ValuePlace FindValuePlace(CXmlProfile& profile, std::string_view text, const std::string& section,
+                          const std::string& key) {
     const std::string blanked = xml::CopyBlanked(text);
-    ValuePlaceCollector collector(blanked, places);
-    ProfileStreamReader<ValuePlaceCollector> reader(profile, collector);
+    ValueFinder finder(blanked, section, key);
+    ProfileStreamReader<ValueFinder> reader(profile, finder);
     xml::ScanDocument(blanked, reader);
-    return places;
+    return finder.place();
 }
 
 }  // namespace vevore

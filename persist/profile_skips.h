@@ -35,23 +35,26 @@ struct ProfileSkip {
 std::vector<ProfileSkip> ListProfileSkips(const CXmlProfile& profile, const char* fileName,
                                           CXmlProfile::ENCODING encoding);
 
-// Where a load found a stored key's value: the value attribute's text as
-// written (references not decoded), text[begin, end).
-struct StoredValuePlace {
-    const CXmlProfileKey* key;
-    std::size_t begin;
-    std::size_t end;
+// Where a load finds one key's value, for an editor that changes the value
+// in the file's bytes and keeps every other byte.
+struct ValuePlace {
+    bool found = false;      // the key is there, as FindSection and FindKey find it
+    bool read_only = false;  // found: its section or the key itself is read-only
+    bool in_text = false;    // found: the value is a range of the text (its tag was not copied)
+    std::size_t begin = 0;   // in_text: the value attribute's text as written
+    std::size_t end = 0;     //   (references not decoded) is text[begin, end)
+    bool savable = true;     // Save would write every other name and value read
 };
 
-// Fills profile from text as Load fills it from a file whose text that is
-// (ANSI text as the file holds it, without a byte order mark and up to its
-// first zero byte): with the profile's vocabulary and settings, into a
-// profile that holds nothing yet (freshly made), counting what it skips in
-// the profile's counters as Load does. Returns, in file order, where the
-// value of each key stored stands in text, so that an editor can change a
-// value in the file's bytes and keep every other byte; a key read from a
-// tag that the scan had to copy (one holding a stray "<") is not listed.
-std::vector<StoredValuePlace> LoadProfileText(CXmlProfile& profile, std::string_view text);
+// Reads text as Load reads a file whose text that is (ANSI text as the file
+// holds it: no byte order mark, nothing from its first zero byte on), with
+// the profile's vocabulary and settings, into profile, which must hold
+// nothing yet (freshly made); and finds the key section/key in what it
+// reads. The profile's counters then tell what the load skipped, as after
+// Load, and it holds the sections, but without their keys: a key only
+// passes through, so that a large file costs a scan and no profile.
+ValuePlace FindValuePlace(CXmlProfile& profile, std::string_view text, const std::string& section,
+                          const std::string& key);
 
 }  // namespace vevore
 

@@ -30,6 +30,7 @@ using vevore_test::WriteFileBytes;
 // What the plain form does with the file: load, refuse, set, save.
 struct PlainResult {
     profile_contents::Contents loaded;  // the load of the original
+    int counters[3] = {};               // what it skipped
     bool refused = false;  // a tool would not rewrite it (the load skipped something)
     bool settable = false; // the section and key exist and are not read-only
     bool saved = false;    // SetKey and Save succeeded
@@ -52,6 +53,9 @@ PlainResult RunPlain(const ScratchFolder& folder, const std::string& bytes,
     CXmlProfile profile;
     profile.Load(in.c_str(), CXmlProfile::ENCODING_AUTO);
     result.loaded = profile_contents::Read(profile);
+    result.counters[0] = profile.m_nDupKeys;
+    result.counters[1] = profile.m_nBadKeys;
+    result.counters[2] = profile.m_bDupSection;
     result.refused = SkippedSomething(profile);
     CXmlProfile::SectionNode* sectionNode = profile.FindSection(section.c_str());
     CXmlProfile::KeyNode* keyNode =
@@ -72,9 +76,25 @@ PlainResult RunPlain(const ScratchFolder& folder, const std::string& bytes,
 struct SpliceResult {
     bool used = false;  // offered, and the load skipped nothing (as the tool requires)
     std::string bytes;
-    profile_contents::Contents loaded;    // what the splice's own load read
+    std::vector<std::string> sections;  // what the splice's own load read: sections
+    int counters[3] = {};               // and what it skipped
     profile_contents::Contents reloaded;  // the load of the edited bytes
 };
+
+std::vector<std::string> SectionNames(const CXmlProfile& profile) {
+    std::vector<std::string> names;
+    for (auto* node = profile.m_Sections.First(); node != nullptr && node->m_pData != nullptr;
+         node = node->m_pNext) {
+        names.push_back(node->m_pData->m_strName);
+    }
+    return names;
+}
+
+std::vector<std::string> SectionNames(const profile_contents::Contents& contents) {
+    std::vector<std::string> names;
+    for (const auto& section : contents) names.push_back(section.name);
+    return names;
+}
 
 SpliceResult RunSplice(const ScratchFolder& folder, const std::string& bytes,
                        const std::string& section, const std::string& key,
@@ -83,7 +103,10 @@ SpliceResult RunSplice(const ScratchFolder& folder, const std::string& bytes,
     CXmlProfile loaded;
     std::optional<vevore_tool::IniSplice> splice =
         vevore_tool::SpliceXmlValue(loaded, bytes, section, key, value);
-    result.loaded = profile_contents::Read(loaded);
+    result.sections = SectionNames(loaded);
+    result.counters[0] = loaded.m_nDupKeys;
+    result.counters[1] = loaded.m_nBadKeys;
+    result.counters[2] = loaded.m_bDupSection;
     result.used = splice.has_value() && !SkippedSomething(loaded);
     if (!result.used) return result;
     result.bytes = bytes;
@@ -268,7 +291,9 @@ void CheckOne(const ScratchFolder& folder, Generator& generator, const std::stri
     SCOPED_TRACE("file:\n" + bytes + "\nset [" + sectionName + "] " + keyName + " = " + value);
     const PlainResult plain = RunPlain(folder, bytes, sectionName, keyName, value);
     const SpliceResult splice = RunSplice(folder, bytes, sectionName, keyName, value);
-    ASSERT_EQ(splice.loaded, plain.loaded) << "the splice's load differs from Load";
+    ASSERT_EQ(splice.sections, SectionNames(plain.loaded)) << "the splice's load differs from Load";
+    ASSERT_TRUE(std::equal(splice.counters, splice.counters + 3, plain.counters))
+        << "the splice's load skipped other things than Load";
     if (splice.used) {
         ++tally.used;
         ASSERT_FALSE(plain.refused);

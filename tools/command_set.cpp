@@ -1,11 +1,13 @@
 // vevore set FILE SECTION KEY VALUE: writes one key, creating what is missing.
 #include <memory>
+#include <optional>
 
 #include "command.h"
 #include "edit_in_place.h"
 #include "ini_edit.h"
 #include "storable.h"
 #include "tool_error.h"
+#include "xml_edit.h"
 
 namespace vevore_tool {
 namespace {
@@ -59,6 +61,14 @@ void SetKey(const SetArguments& args, unsigned codepage, CXmlProfile& profile,
     if (args.read_only) profile.SetReadOnly(stored, 1);
 }
 
+std::optional<IniSplice> SpliceXmlKey(const SetArguments& args, unsigned codepage,
+                                      CXmlProfile& loaded, const std::string& bytes) {
+    if (WhyNotStorable(FileFormat::kXml, codepage, args.section, args.key, args.value)) {
+        return std::nullopt;
+    }
+    return SpliceXmlValue(loaded, bytes, args.section, args.key, args.value);
+}
+
 }  // namespace
 
 Command AddSetCommand(CLI::App& app) {
@@ -71,7 +81,8 @@ Command AddSetCommand(CLI::App& app) {
         "An existing empty file counts as new. In an INI file only the key's line changes "
         "(the last one, when the key is repeated), or one line is added after the section's "
         "last entry, or the section is added at the end; every other byte stays, and an "
-        "empty value is kept. An XML profile is rewritten whole, and one whose load skipped "
+        "empty value is kept. In an XML profile an existing key's value changes in place; "
+        "otherwise it is rewritten whole, and one whose load skipped "
         "entries (see vevore check) is refused (exit 1) unless --force. Refuses read-only "
         "sections and keys (exit 1), and names or values the file could not give back as "
         "written, e.g. ending in a lone lead byte of --codepage (exit 2).");
@@ -94,6 +105,13 @@ Command AddSetCommand(CLI::App& app) {
                 edit.profile = [&](CXmlProfile& profile, const FileKind& kind) {
                     SetKey(*args, globals.codepage, profile, kind);
                 };
+                // An existing key's value is changed in the bytes; a flag
+                // to set, or anything to refuse, goes through SetKey above.
+                if (!args->read_only) {
+                    edit.xml_splice = [&](CXmlProfile& loaded, const std::string& bytes) {
+                        return SpliceXmlKey(*args, globals.codepage, loaded, bytes);
+                    };
+                }
                 EditInPlace(args->edit, globals, edit);
                 return static_cast<int>(kExitDone);
             }};

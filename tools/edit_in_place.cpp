@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "file_access.h"
 #include "module/platform/platform.h"
@@ -85,6 +87,24 @@ LoadedInput LoadXml(const EditRequest& request, const std::string& bytes,
     }
 }
 
+// Makes the edit in the bytes of an XML profile file when it can (see
+// Edit::xml_splice); false leaves the file as it was, for a load and a save
+// to do the edit, or to refuse it. A load that skipped something is left to
+// them too: they refuse it, or rewrite it when forced.
+bool SpliceXml(const EditRequest& request, std::string& bytes, bool whole, const Edit& edit) {
+    if (!edit.xml_splice || IsStandardStream(request.file) || !IsRegularFile(request.file)) {
+        return false;
+    }
+    if (!whole && ReadInput(request.file, &bytes) != ReadStatus::kRead) return false;
+    CXmlProfile loaded;
+    std::optional<IniSplice> splice = edit.xml_splice(loaded, bytes);
+    if (!splice || !DescribeSkipped(loaded).empty()) return false;
+    IniEditResult result;
+    result.splices.push_back(std::move(*splice));
+    ReplaceFile(request.file, bytes, result);
+    return true;
+}
+
 }  // namespace
 
 void RequireIniEditDone(const IniEditResult& result, const std::string& file,
@@ -133,6 +153,7 @@ void EditInPlace(const EditRequest& request, const GlobalOptions& globals, const
         EditIni(request, bytes, edit);
         return;
     }
+    if (!missing && !bytes.empty() && SpliceXml(request, bytes, whole, edit)) return;
     CXmlProfile profile;
     LoadedInput input = LoadXml(request, bytes, globals, profile);
     if (!request.force) RequireWholeLoad(request.file, profile, input);

@@ -3,13 +3,15 @@
 //
 // INI text is edited as text: the edit rewrites the lines it must (see
 // ini_edit.h) and every other byte is copied, so nothing a load passes over
-// is lost. An XML profile is loaded, changed and saved whole.
+// is lost. An XML profile is loaded, changed and saved whole, unless the
+// edit can be made in its bytes (Edit::xml_splice).
 #ifndef VEVORE_TOOLS_EDIT_IN_PLACE_H
 #define VEVORE_TOOLS_EDIT_IN_PLACE_H
 
 #include <vevore/vevore.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "command.h"
@@ -31,6 +33,12 @@ struct Edit {
     std::function<IniEditResult(const std::string& bytes)> ini;
     // XML profile: the change to the loaded profile.
     std::function<void(CXmlProfile&, const FileKind&)> profile;
+    // XML profile, optional: the same change made in the bytes of a file
+    // (see xml_edit.h), loading them into the fresh profile given; nothing
+    // when it cannot be made so, and then the profile is loaded, changed
+    // and saved as usual. Used only when that load would skip nothing.
+    std::function<std::optional<IniSplice>(CXmlProfile& loaded, const std::string& bytes)>
+        xml_splice;
 };
 
 // Reads the file under an exclusive lock, applies the edit and replaces the

@@ -22,9 +22,9 @@ namespace vevore_tool {
 
 // The change of bytes (an ANSI profile file's contents) that sets the value
 // of the key section/key, found as FindSection and FindKey find it, to
-// value. loaded must be a fresh profile: it receives what a load of bytes
-// reads (with its counters of what was skipped, which the caller checks: a
-// load that skipped something must not be edited this way).
+// value. loaded must be a fresh profile: it receives the counters of what a
+// load of bytes skips, which the caller checks (a load that skipped
+// something must not be edited this way), and the sections, without keys.
 //
 // Nothing, for an edit that must go through a load and a save instead:
 // bytes in UTF-16 (FF FE) or holding a zero byte; no such section or key,

@@ -236,4 +236,34 @@ run set - Main Width 9 <orig.xml
 expect "del on standard input" 0 $'[Main]\nWidth=800\nTitle=A & B\n' "" -- del - Paths <orig.ini
 [[ -z $(ls -A "$TMPDIR") ]] || fail "temporary files left: $(ls -A "$TMPDIR")"
 
+
+# --- set on an XML profile: an existing key's value changes in place -------------
+# A hand-written profile keeps its layout, comments and attribute order; the
+# value is escaped as a save escapes it. A new key, --readonly, a read-only or
+# repeated entry, or UTF-16 go through a load and a save as before.
+printf '%s\n' '<?xml version="1.0"?>' '<!-- settings of the app -->' '<profile>' \
+    '  <section name="Main">' '    <key value="800"  name="Width"/> <!-- pixels -->' \
+    $'\t<key name="Title" value="A &amp; B" xsflag="1"></key>' '  </section>' \
+    '  <section name="Keys" ><key name="fixed" value="1" readonly="1"/><key name="q" value="x"/></section>' \
+    '</profile>' >hand.xml
+while IFS='|' read -r name fixture want args; do
+    eval "edit_case \"\$name\" \"\$fixture\" \"\$(printf '%b' \"\$want\")\" $args"
+done <<'CASES'
+XML value in place, attributes in another order|hand.xml|5c5\n<     <key value="800"  name="Width"/> <!-- pixels -->\n---\n>     <key value="1024"  name="Width"/> <!-- pixels -->|set FILE main WIDTH 1024
+XML value escaped as a save does|hand.xml|6c6\n< \t<key name="Title" value="A &amp; B" xsflag="1"></key>\n---\n> \t<key name="Title" value="x &lt; y &amp; &quot;z&quot;" xsflag="1"></key>|set FILE Main Title 'x < y & "z"'
+XML key beside a read-only one|hand.xml|8c8\n<   <section name="Keys" ><key name="fixed" value="1" readonly="1"/><key name="q" value="x"/></section>\n---\n>   <section name="Keys" ><key name="fixed" value="1" readonly="1"/><key name="q" value="y"/></section>|set FILE Keys Q y
+XML written by a save|orig.xml|4c4\n< \t\t<key name="Width" value="800" xsflag="0" sjflag="0"/>^M\n---\n> \t\t<key name="Width" value="5" xsflag="0" sjflag="0"/>^M|set FILE Main Width 5
+CASES
+for case in "new key|set FILE Main Height 2" "--readonly|set FILE Main Width 2 --readonly"; do
+    IFS='|' read -r name args <<<"$case"
+    cp hand.xml edited.xml
+    expect "XML $name: saved whole" 0 "" "" -- ${args//FILE/edited.xml}
+    [[ $(head -c 38 edited.xml) == '<?xml version="1.0" encoding="UTF-8"?>' ]] || fail "XML $name: not saved whole"
+done
+cp hand.xml hand.xml.before
+refused "XML read-only key, in place or not" 1 'vevore: hand.xml: key "fixed" in [Keys] is read-only' hand.xml set hand.xml keys FIXED 2
+printf '<profile><section name="a"><key name="x" value="1"/><key name="X" value="2"/></section></profile>' >dupkey.xml
+cp dupkey.xml dupkey.xml.before
+refused "XML repeated key" 1 "vevore: dupkey.xml: 1 repeated key(s) skipped; not rewriting it (see vevore check; --force rewrites it)" dupkey.xml set dupkey.xml a x 3
+
 finish
