@@ -18,6 +18,7 @@
 #ifndef VEVORE_PERSIST_FOLDED_INDEX_H
 #define VEVORE_PERSIST_FOLDED_INDEX_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -98,6 +99,16 @@ public:
         while (size < 2 * count) size *= 2;
         if (size > slots_.size()) Rehash(size);
     }
+
+    // Empties the index, keeping its table: the cost is the table's size.
+    void Clear() {
+        std::fill(slots_.begin(), slots_.end(), Slot{0, 0, Value()});
+        used_ = 0;
+    }
+
+    // Values stored, and slots they have room in.
+    std::size_t Size() const { return used_; }
+    std::size_t TableSize() const { return slots_.size(); }
 
     // How far the stored values stand from the slot where their lookups
     // begin: the steps a lookup of each takes beyond its first slot, in sum

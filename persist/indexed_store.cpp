@@ -1,5 +1,6 @@
 #include "persist/indexed_store.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -44,8 +45,9 @@ IndexedStore::IndexedStore(CXmlProfile& profile) : profile_(profile) {
     }
 }
 
-void IndexedStore::SelectSection(std::string_view name) {
+void IndexedStore::SelectSection(std::string_view name, std::size_t expectedKeys) {
     selectedName_.assign(name);
+    expectedKeys_ = expectedKeys;
     selected_ = kNoSection;
     resolved_ = false;
 }
@@ -82,7 +84,7 @@ std::size_t IndexedStore::CurrentSection() {
 FoldedIndex<KeyNode*>& IndexedStore::KeysOf(std::size_t section) {
     if (keysInUse_ != section) {
         if (keysInUse_ != kNoSection && !sections_[keysInUse_].keepsKeys) {
-            sections_[keysInUse_].keys.reset();
+            DropKeys(sections_[keysInUse_]);
         }
         keysInUse_ = section;
     }
@@ -90,13 +92,30 @@ FoldedIndex<KeyNode*>& IndexedStore::KeysOf(std::size_t section) {
     return *sections_[section].keys;
 }
 
+void IndexedStore::DropKeys(Section& entry) {
+    // A table much larger than its keys (sized by a hint that was too large)
+    // would cost more to empty than to allocate anew.
+    constexpr std::size_t kSlotsPerKey = 8;
+    const FoldedIndex<KeyNode*>& keys = *entry.keys;
+    if (keys.TableSize() <= kSlotsPerKey * std::max<std::size_t>(keys.Size(), 16)) {
+        spareKeys_ = std::move(entry.keys);
+    }
+    entry.keys.reset();
+}
+
 void IndexedStore::IndexKeys(std::size_t section) {
     Section& entry = sections_[section];
-    entry.keys = std::make_unique<FoldedIndex<KeyNode*>>();
+    if (spareKeys_ != nullptr) {
+        spareKeys_->Clear();
+        entry.keys = std::move(spareKeys_);
+    } else {
+        entry.keys = std::make_unique<FoldedIndex<KeyNode*>>();
+    }
     if (entry.indexedBefore) entry.keepsKeys = true;
     entry.indexedBefore = true;
     // FindKey never finds an empty name and returns the first of a name.
     FoldedIndex<KeyNode*>& index = *entry.keys;
+    index.Reserve(expectedKeys_);
     for (KeyNode* node = entry.node->m_pData->m_Keys.First(); IsItem(node); node = node->m_pNext) {
         const std::string& name = node->m_pData->m_strName;
         if (name.empty()) continue;

@@ -12,7 +12,10 @@
 // stays as small as one section, in the cache, and the memory of all of
 // them is never held at once. A section selected again gets its index
 // rebuilt from its keys, once: from then on it keeps it, so that text that
-// returns to a large section many times stays linear.
+// returns to a large section many times stays linear. The table of a
+// dropped index serves the next section, emptied, when its size is in
+// proportion to the keys it held (emptying it then costs less than filling
+// it did).
 //
 // Ownership and lifetime: the store belongs to one call. It borrows the
 // profile, which nothing else may change while the store lives (the indexes
@@ -42,7 +45,10 @@ public:
     // Selects the section that Set writes to, by name; like SetKey by
     // names, it is found or created only when Set runs, so a section that
     // receives no key is never created. An empty name refuses every Set.
-    void SelectSection(std::string_view name);
+    // expectedKeys is a hint: about how many keys the caller is going to
+    // set in it, so that the section's index is sized once instead of
+    // growing (each growth allocates anew and moves every slot).
+    void SelectSection(std::string_view name, std::size_t expectedKeys = 0);
 
     // SetKey(selected section, key, value, readOnly), with a non-null value:
     // refused (null) in a read-only section or for a read-only key; the
@@ -77,13 +83,16 @@ private:
     std::size_t AddSection(std::uint64_t hash, CXmlProfile::SectionNode* node);
     FoldedIndex<CXmlProfile::KeyNode*>& KeysOf(std::size_t section);
     void IndexKeys(std::size_t section);
+    void DropKeys(Section& entry);
 
     CXmlProfile& profile_;
     std::vector<Section> sections_;
     FoldedIndex<std::uint32_t> sectionIndex_;  // values: positions in sections_
     std::size_t keysInUse_ = kNoSection;       // the section whose key index was used last
+    std::unique_ptr<FoldedIndex<CXmlProfile::KeyNode*>> spareKeys_;  // a dropped index's table
     std::string selectedName_;
     std::size_t selected_ = kNoSection;  // resolved lazily from selectedName_
+    std::size_t expectedKeys_ = 0;       // the hint of the last SelectSection
     bool resolved_ = false;
 };
 

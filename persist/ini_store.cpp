@@ -1,12 +1,45 @@
 #include "persist/ini_store.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 
 #include "persist/indexed_store.h"
 #include "persist/ini_reader.h"
 
 namespace vevore {
 namespace {
+
+bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1a'; }
+
+// Where the section whose header ends at from most likely ends: at the next
+// "[" that starts a line (blanks before it allowed), else the text's end. A
+// "[" that starts no header ends it early, which makes the estimate below
+// smaller, never the scan longer: every scan stops at or before the next
+// header, so scanning all sections reads the text about once.
+std::size_t LikelySectionEnd(std::string_view text, std::size_t from) {
+    for (std::size_t at = text.find('[', from); at != std::string_view::npos;
+         at = text.find('[', at + 1)) {
+        std::size_t before = at;
+        while (before > from && IsLineBlank(text[before - 1])) --before;
+        if (before > from && (text[before - 1] == '\n' || text[before - 1] == '\r')) return at;
+    }
+    return text.size();
+}
+
+// About how many entries the section whose name the reader passed holds:
+// its "=" signs, as each entry needs one, but no more than one per 8 bytes,
+// so that a run of "=" cannot make its index large. Zero (no estimate) when
+// the name is not a view into text, as for converted text.
+std::size_t ExpectedEntries(std::string_view text, std::string_view name) {
+    const std::less<const char*> before;
+    const char* const end = text.data() + text.size();
+    if (before(name.data(), text.data()) || !before(name.data() + name.size(), end + 1)) return 0;
+    const auto from = static_cast<std::size_t>(name.data() + name.size() - text.data());
+    const std::size_t to = LikelySectionEnd(text, from);
+    const auto equalsSigns = static_cast<std::size_t>(std::count(text.data() + from, text.data() + to, '='));
+    return std::min(equalsSigns, (to - from) / 8);
+}
 
 // Stores each entry a few entries late: the index slot of an entry is
 // fetched while the entries before it are stored, which hides the memory
@@ -15,11 +48,11 @@ namespace {
 // until OnEnd, which stores the last ones.
 class StoringVisitor : public IniVisitor {
 public:
-    explicit StoringVisitor(CXmlProfile& profile) : store_(profile) {}
+    StoringVisitor(CXmlProfile& profile, std::string_view text) : store_(profile), text_(text) {}
 
     void OnSection(std::string_view name) override {
         StoreAll();
-        store_.SelectSection(name);
+        store_.SelectSection(name, ExpectedEntries(text_, name));
     }
 
     void OnEntry(std::string_view key, std::string_view value) override {
@@ -49,6 +82,7 @@ private:
     }
 
     IndexedStore store_;
+    std::string_view text_;  // what the reader reads, when not converted
     Pending pending_[kDepth] = {};
     std::size_t first_ = 0;  // the oldest pending entry
     std::size_t count_ = 0;
@@ -57,7 +91,7 @@ private:
 }  // namespace
 
 void StoreIniText(CXmlProfile& profile, std::string_view bytes) {
-    StoringVisitor visitor(profile);
+    StoringVisitor visitor(profile, bytes);
     ReadIni(bytes, visitor);
 }
 

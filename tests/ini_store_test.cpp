@@ -10,6 +10,8 @@
 
 #include "module/codepage.h"
 #include "persist/indexed_store.h"
+#include "persist/ini_reader.h"
+#include "persist/ini_store.h"
 #include "tests/ini_test_util.h"
 
 namespace {
@@ -87,7 +89,8 @@ TEST(IniIndexedStore, GivesExactlyTheResultsOfSetKey) {
         for (int step = 0; step < 40; ++step) {
             if (random() % 5 == 0) {
                 section = Pick(random, kSectionNames);
-                store.SelectSection(section);
+                // The size hint, right, short or far too large, changes no result.
+                store.SelectSection(section, random() % 3 == 0 ? 0 : random() % 100);
                 continue;
             }
             const std::string key = Pick(random, kKeyNames);
@@ -113,6 +116,49 @@ TEST(IniIndexedStore, ReturnsTheNodeHoldingTheValue) {
     EXPECT_EQ(store.Set("K", "2", 0), first);
     EXPECT_EQ(first->m_pData->m_strValue, "2");
     EXPECT_EQ(profile.FindKey("main", "k"), first);
+}
+
+// The plain form of StoreIniText: every entry the reader passes on stored
+// by SetKey.
+class SetKeyVisitor : public vevore::IniVisitor {
+public:
+    explicit SetKeyVisitor(CXmlProfile& profile) : profile_(profile) {}
+    void OnSection(std::string_view name) override { section_.assign(name); }
+    void OnEntry(std::string_view key, std::string_view value) override {
+        profile_.SetKey(section_.c_str(), std::string(key).c_str(), std::string(value).c_str(), 0);
+    }
+
+private:
+    CXmlProfile& profile_;
+    std::string section_;
+};
+
+std::string Entries(const std::string& prefix, int count, const std::string& value) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += prefix + std::to_string(i % 700) + "=" + value + "\r\n";
+    return text;
+}
+
+// Each section's index is sized from an estimate of its entries read ahead
+// in the text; texts where that estimate is short, too large or missing
+// must store what SetKey stores.
+TEST(IniIndexedStore, StoringTextGivesTheResultsOfSetKeyWhateverTheSizeEstimate) {
+    const std::string cases[] = {
+        "[A]\r\n" + Entries("key", 3000, "v") + "[B]\r\n" + Entries("Key", 50, "x"),
+        "[A]\n" + Entries("k", 2000, "a=b=c=d=e=f=g") + "[a]\n" + Entries("K", 900, "1"),
+        "[S]\n" + Entries("", 1500, ""),  // short lines: fewer than one per 8 bytes estimated
+        "[A]\n" + Entries("k", 1200, "[x") + "  \t[B]\n" + Entries("k", 1200, "2") +
+            "[not a header\n" + Entries("m", 1000, "3") + "\n   [A]\n" + Entries("K", 1300, "4"),
+        "\xEF\xBB\xBF[U]\r\n" + Entries("k", 2500, "\xC3\xA9"),  // converted: no estimate
+        "x=1\n[]\n" + Entries("k", 100, "5") + "[A]\n; c=1\n" + Entries("k", 10, "6") + "[A",
+    };
+    for (const std::string& text : cases) {
+        CXmlProfile plain, stored;
+        SetKeyVisitor visitor(plain);
+        vevore::ReadIni(text, visitor);
+        vevore::StoreIniText(stored, text);
+        EXPECT_EQ(ini_test::Dump(stored), ini_test::Dump(plain)) << text.substr(0, 40);
+    }
 }
 
 }  // namespace
