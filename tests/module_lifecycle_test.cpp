@@ -3,9 +3,11 @@
 // and unloaded again.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <new>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <vevore/vevore.h>
@@ -100,6 +102,22 @@ std::string TemporaryNameOfEmptyLoad(const LoadedModule& module) {
     return name;
 }
 
+// Builds and destroys a profile of many keys in the loaded module: the
+// calling thread gets record pools of the module's own.
+void LoadAndDestroyProfile(const LoadedModule& module) {
+    auto construct = module.Find<ProfileConstructor>("_ZN11CXmlProfileC1Ev");
+    auto destroy = module.Find<ProfileDestructor>("_ZN11CXmlProfileD1Ev");
+    auto loadInitMem = module.Find<ProfileLoadInitMem>(
+        "_ZN11CXmlProfile11LoadInitMemENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE");
+    ASSERT_TRUE(construct != nullptr && destroy != nullptr && loadInitMem != nullptr);
+    std::string text = "[S]\n";
+    for (int i = 0; i < 5000; ++i) text += "key" + std::to_string(i) + "=value\n";
+    alignas(CXmlProfile) unsigned char storage[sizeof(CXmlProfile)];
+    construct(storage);
+    EXPECT_EQ(loadInitMem(storage, &text), 1);
+    destroy(storage);
+}
+
 #ifdef _WIN32
 const std::string kSep = "\\\\";
 #else
@@ -153,6 +171,27 @@ TEST_F(ModuleLifeCycle, ExportsTheFreeFunctionsByTheirCNames) {
     ASSERT_NE(setCodePage, nullptr);
     EXPECT_EQ(setCodePage(12345), 0);
     EXPECT_EQ(setCodePage(65001), 1);
+}
+
+// The module's threads end through a hook of the system: it must run for a
+// thread that ends while the module is loaded, and never call into the
+// module once it is unloaded.
+TEST_F(ModuleLifeCycle, ThreadsThatUsedTheModuleEndBeforeAndAfterItsUnload) {
+    LoadedModule module;
+    ASSERT_TRUE(module.IsLoaded()) << VEVORE_SHARED_LIBRARY;
+    std::thread([&module] { LoadAndDestroyProfile(module); }).join();
+
+    std::promise<void> used, unloaded;
+    std::thread outliving([&module, &used, done = unloaded.get_future()] {
+        LoadAndDestroyProfile(module);
+        used.set_value();
+        done.wait();
+    });
+    LoadAndDestroyProfile(module);
+    used.get_future().wait();
+    module.Unload();
+    unloaded.set_value();
+    outliving.join();  // ends after the unload: a crash if the hook still pointed into it
 }
 
 }  // namespace
