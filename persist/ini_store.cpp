@@ -30,13 +30,16 @@ std::size_t LikelySectionEnd(std::string_view text, std::size_t from) {
 // About how many entries the section whose name the reader passed holds:
 // its "=" signs, as each entry needs one, but no more than one per 8 bytes,
 // so that a run of "=" cannot make its index large. Zero (no estimate) when
-// the name is not a view into text, as for converted text.
+// the name is not a view into text, as for converted text, and for a small
+// section, whose index grows in the cache for less than the count costs.
 std::size_t ExpectedEntries(std::string_view text, std::string_view name) {
     const std::less<const char*> before;
     const char* const end = text.data() + text.size();
     if (before(name.data(), text.data()) || !before(name.data() + name.size(), end + 1)) return 0;
     const auto from = static_cast<std::size_t>(name.data() + name.size() - text.data());
     const std::size_t to = LikelySectionEnd(text, from);
+    constexpr std::size_t kSmallSection = 4096;  // bytes
+    if (to - from < kSmallSection) return 0;
     const auto equalsSigns = static_cast<std::size_t>(std::count(text.data() + from, text.data() + to, '='));
     return std::min(equalsSigns, (to - from) / 8);
 }
