@@ -16,7 +16,7 @@ std::optional<FileFormat> GlobalOptions::InputFormat() const {
 
 LoadedInput LoadWithOptions(const std::string& file, const GlobalOptions& globals,
                             IfMissing if_missing, CXmlProfile& profile) {
-    return LoadProfile(file, globals.InputFormat(), if_missing, globals.codepage, profile);
+    return LoadProfile(file, globals.InputFormat(), if_missing, profile);
 }
 
 std::unique_ptr<FileLock> LockForEdit(const std::string& file, const GlobalOptions& globals,

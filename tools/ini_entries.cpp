@@ -106,7 +106,7 @@ private:
 
 }  // namespace
 
-std::size_t CountIniEntryLines(const std::string& bytes, unsigned /*codepage*/) {
+std::size_t CountIniEntryLines(const std::string& bytes) {
     std::size_t count = 0;
     std::string converted;
     const std::string_view text = vevore::DecodeIniText(bytes, &converted);

@@ -14,9 +14,9 @@ namespace vevore_tool {
 // The lines that hold an entry ("=", not a header, not a comment), kept by a
 // load or not. A load keeps fewer keys exactly when it drops some: before
 // the first section, under an empty section name, or the earlier lines of a
-// repeated key. bytes is the whole file; codepage must be the library's
-// selected code page, in which the reader reads.
-std::size_t CountIniEntryLines(const std::string& bytes, unsigned codepage);
+// repeated key. bytes is the whole file, read in the library's selected
+// code page, as the reader reads it.
+std::size_t CountIniEntryLines(const std::string& bytes);
 
 enum class IniSurprise {
     kBeforeFirstSection,  // an entry before the first header: a load ignores it

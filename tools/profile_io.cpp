@@ -110,7 +110,7 @@ void SaveToPath(CXmlProfile& profile, const std::string& path, const std::string
 }  // namespace
 
 LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> forced,
-                        IfMissing if_missing, unsigned codepage, CXmlProfile& profile) {
+                        IfMissing if_missing, CXmlProfile& profile) {
     LoadedInput input;
     std::string bytes;
     // The start tells the form; an XML profile is then read by the library
@@ -140,7 +140,7 @@ LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> force
                         "UTF-16 text without a byte order mark; add FF FE at its start to read it");
     }
     if (input.kind.format == FileFormat::kIni) {
-        input.ini_entry_lines = CountIniEntryLines(bytes, codepage);
+        input.ini_entry_lines = CountIniEntryLines(bytes);
     }
 
     // What cannot be read twice (standard input, a pipe) is loaded from the

@@ -28,13 +28,13 @@ enum class IfMissing { kFail, kStartEmpty };
 
 // Fills profile from the file name ("-": standard input). The form comes
 // from the content unless forced; an empty file (no byte at all) is taken
-// like a missing one, in the form of a new file (FormatOfNewFile). codepage is the one
-// the library was set to. Throws ToolError (file error) for a missing file
-// (unless kStartEmpty), an unreadable one, UTF-16 text without its mark, or
-// XML that is not a profile. A load that skipped something still returns;
-// see DescribeIncomplete.
+// like a missing one, in the form of a new file (FormatOfNewFile). Throws
+// ToolError (file error) for a missing file (unless kStartEmpty), an
+// unreadable one, UTF-16 text without its mark, or XML that is not a
+// profile. A load that skipped something still returns; see
+// DescribeIncomplete.
 LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> forced,
-                        IfMissing if_missing, unsigned codepage, CXmlProfile& profile);
+                        IfMissing if_missing, CXmlProfile& profile);
 
 // Writes the whole profile to the file name ("-": standard output) in the
 // given form and encoding. The library replaces a file safely: on failure
