@@ -75,14 +75,14 @@ bool ReadStart(int fd, std::size_t count, std::string* bytes) {
 
 std::string TooLarge() { return "larger than 2 GiB; not reading it"; }
 
+}  // namespace
+
 std::string FolderOf(const std::string& path) {
     std::string::size_type slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
-
-}  // namespace
 
 ReadStatus ReadInput(const std::string& name, std::string* bytes) {
     bool whole;

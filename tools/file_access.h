@@ -45,6 +45,9 @@ bool IsReadOnlyFile(const std::string& path);
 // general failure.
 std::string DescribeWriteFailure(const std::string& path);
 
+// The folder a path names its file in: "." for a bare name, "/" at the root.
+std::string FolderOf(const std::string& path);
+
 // Writes bytes to standard output; throws ToolError when that fails.
 void WriteStandardOutput(const std::string& bytes);
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_access.h"
 #include "tool_error.h"
 
 namespace vevore_tool {
@@ -26,12 +27,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 bool NameLeadsTo(const std::string& path, int fd) {
     struct stat named, open;
     return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && SameFile(named, open);
-}
-
-std::string FolderOf(const std::string& path) {
-    std::string::size_type slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Waits for the lock with short naps: flock itself cannot wait for a
