@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "module/ascii_compare.h"
 #include "persist/keyed_hash.h"
 
 namespace vevore {
@@ -42,9 +43,8 @@ HashSeed DrawSeed() {
     return seed;
 }
 
+using ascii::kHighBits;
 using keyed_hash_detail::LoadLittleEndian;
-
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
 // The ASCII capitals of a word of ASCII bytes made lowercase, all eight at
 // once: a byte gets 0x20 when it lies in 'A' .. 'Z'. No byte carries into

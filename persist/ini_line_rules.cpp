@@ -3,14 +3,10 @@
 #include <array>
 
 #include "module/codepage.h"
+#include "persist/ini_reader.h"
 
 namespace vevore {
 namespace {
-
-// The blanks by which the reader trims lines, names and keys.
-bool IsIniBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\x1A';
-}
 
 bool HasEdgeBlank(std::string_view text) {
     return !text.empty() && (IsIniBlank(text.front()) || IsIniBlank(text.back()));

@@ -21,15 +21,6 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-bool IsBlank(char c) {
-    switch (c) {
-        case ' ': case '\t': case '\v': case '\f': case '\r': case '\n': case '\x1a':
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 // A zero byte ends the name, key or value in which it stands.
@@ -84,7 +75,7 @@ private:
     // Blanks are single-byte characters in every code page, so skipping them
     // forward from a character start never lands inside a character.
     std::size_t SkipBlanks(std::size_t from, std::size_t end) const {
-        while (from < end && IsBlank(text_[from])) ++from;
+        while (from < end && IsIniBlank(text_[from])) ++from;
         return from;
     }
 
@@ -237,21 +228,21 @@ void ScanSingleByte(std::string_view text, Classifier& classifier) {
     std::size_t pos = 0;
     for (;;) {
         // Leading blanks, line breaks and blank lines alike.
-        while (pos < size && IsBlank(data[pos])) ++pos;
+        while (pos < size && IsIniBlank(data[pos])) ++pos;
         if (pos >= size) return;
         const std::size_t lineEnd = std::min(nextCr.From(pos), nextLf.From(pos));
 
         Line line;
         line.begin = pos;
         line.end = lineEnd;
-        while (IsBlank(data[line.end - 1])) --line.end;  // data[pos] is not blank
+        while (IsIniBlank(data[line.end - 1])) --line.end;  // data[pos] is not blank
         const std::string_view body = text.substr(line.begin, line.end - line.begin);
         if (data[pos] == '[') {
             std::size_t bracket = body.rfind(']');
             if (bracket != kNone) {
                 line.lastBracket = line.begin + bracket;
                 line.nameEnd = line.lastBracket;
-                while (line.nameEnd > line.begin + 1 && IsBlank(data[line.nameEnd - 1])) --line.nameEnd;
+                while (line.nameEnd > line.begin + 1 && IsIniBlank(data[line.nameEnd - 1])) --line.nameEnd;
             }
         }
         if (line.lastBracket == kNone) {  // not a header: maybe an entry
@@ -259,7 +250,7 @@ void ScanSingleByte(std::string_view text, Classifier& classifier) {
             if (equals != kNone) {
                 line.firstEquals = line.begin + equals;
                 line.keyEnd = line.firstEquals;
-                while (line.keyEnd > line.begin && IsBlank(data[line.keyEnd - 1])) --line.keyEnd;
+                while (line.keyEnd > line.begin && IsIniBlank(data[line.keyEnd - 1])) --line.keyEnd;
             }
         }
         classifier.Take(line, lineEnd);
@@ -275,7 +266,7 @@ void ScanDoubleByte(std::string_view text, Classifier& classifier) {
     const std::size_t size = text.size();
     std::size_t pos = 0;
     for (;;) {
-        while (pos < size && IsBlank(data[pos])) ++pos;
+        while (pos < size && IsIniBlank(data[pos])) ++pos;
         if (pos >= size) return;
 
         Line line;
@@ -292,7 +283,7 @@ void ScanDoubleByte(std::string_view text, Classifier& classifier) {
                     line.lastBracket = pos;
                     line.nameEnd = lastNonBlankEnd;
                 }
-                if (!IsBlank(c)) lastNonBlankEnd = pos + 1;
+                if (!IsIniBlank(c)) lastNonBlankEnd = pos + 1;
             } else {
                 lastNonBlankEnd = pos + length;
             }

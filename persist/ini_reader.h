@@ -20,6 +20,16 @@
 
 namespace vevore {
 
+// The blanks by which the reader trims lines, names, keys and values.
+inline bool IsIniBlank(char c) {
+    switch (c) {
+        case ' ': case '\t': case '\v': case '\f': case '\r': case '\n': case '\x1a':
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Receives an INI text's sections and entries in text order. The views
 // point into the reader's text (the bytes, or their conversion) and stay
 // valid until OnEnd returns; none of them holds a zero byte.

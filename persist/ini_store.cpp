@@ -10,7 +10,8 @@
 namespace vevore {
 namespace {
 
-bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1a'; }
+// A blank that does not end a line.
+bool IsLineBlank(char c) { return IsIniBlank(c) && c != '\r' && c != '\n'; }
 
 // Where the section whose header ends at from most likely ends: at the next
 // "[" that starts a line (blanks before it allowed), else the text's end. A
