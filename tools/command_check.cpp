@@ -94,18 +94,36 @@ private:
     std::optional<TempFile> copy_;
 };
 
-// "FILE:LINE: reason" for each INI line, then what holds for the whole file.
-std::vector<std::string> CheckIni(const std::string& bytes, const LoadedInput& input,
-                                  CXmlProfile& profile, unsigned codepage) {
-    std::vector<std::string> whole_file;
+// What check reports: a reason for each line it can point at, then what
+// holds for the whole file.
+struct Findings {
+    std::vector<std::string> at_lines;  // "LINE: reason"
+    std::vector<std::string> summary;
+};
+
+Findings CheckIni(const std::string& bytes, const LoadedInput& input, CXmlProfile& profile,
+                  unsigned codepage) {
+    Findings findings;
     for (const IniFinding& finding : FindIniSurprises(bytes)) {
-        whole_file.push_back(std::to_string(finding.line) + ": " +
-                             DescribeIniFinding(finding, codepage));
+        findings.at_lines.push_back(std::to_string(finding.line) + ": " +
+                                    DescribeIniFinding(finding, codepage));
     }
     if (input.has_content && profile.GetNumSections() == 0) {
-        whole_file.push_back(" no key could be read from it");
+        findings.summary.push_back("no key could be read from it");
     }
-    return whole_file;
+    return findings;
+}
+
+Findings CheckXml(const CheckedInput& checked, const LoadedInput& input, CXmlProfile& profile,
+                  unsigned codepage) {
+    Findings findings;
+    for (const vevore::ProfileSkip& skip : vevore::ListProfileSkips(
+             profile, checked.path().c_str(), CXmlProfile::ENCODING_AUTO)) {
+        findings.at_lines.push_back(std::to_string(skip.line) + ": " +
+                                    DescribeXmlSkip(skip, codepage));
+    }
+    findings.summary = DescribeIncomplete(profile, input);
+    return findings;
 }
 
 int RunCheck(const CheckArguments& args, const GlobalOptions& globals) {
@@ -113,35 +131,19 @@ int RunCheck(const CheckArguments& args, const GlobalOptions& globals) {
     const CheckedInput checked(args.file);
     LoadedInput input = checked.Load(globals, profile);
     const char* name = args.file.c_str();
-    std::size_t reported = 0;
-    std::vector<std::string> summary;
-    if (input.kind.format == FileFormat::kIni) {
-        for (const std::string& line :
-             CheckIni(checked.bytes(), input, profile, globals.codepage)) {
-            if (line[0] == ' ') {
-                summary.push_back(line.substr(1));
-            } else {
-                std::printf("%s:%s\n", name, line.c_str());
-                ++reported;
-            }
-        }
-    } else {
-        for (const vevore::ProfileSkip& skip : vevore::ListProfileSkips(
-                 profile, checked.path().c_str(), CXmlProfile::ENCODING_AUTO)) {
-            std::printf("%s:%zu: %s\n", name, skip.line,
-                        DescribeXmlSkip(skip, globals.codepage).c_str());
-            ++reported;
-        }
-        summary = DescribeIncomplete(profile, input);
-    }
+    const Findings findings = input.kind.format == FileFormat::kIni
+                                  ? CheckIni(checked.bytes(), input, profile, globals.codepage)
+                                  : CheckXml(checked, input, profile, globals.codepage);
+    for (const std::string& line : findings.at_lines) std::printf("%s:%s\n", name, line.c_str());
     std::printf("%s: %s%s, %u section(s), %zu key(s)\n", name, DescribeFormat(input.kind.format),
                 input.kind.utf16 ? " (UTF-16)" : "", profile.GetNumSections(), CountKeys(profile));
-    for (const std::string& line : summary) std::printf("%s: %s\n", name, line.c_str());
-    if (reported == 0 && summary.empty()) std::printf("%s: ok\n", name);
+    for (const std::string& line : findings.summary) std::printf("%s: %s\n", name, line.c_str());
+    const bool clean = findings.at_lines.empty() && findings.summary.empty();
+    if (clean) std::printf("%s: ok\n", name);
     if (std::fflush(stdout) != 0) {
         throw ToolError(kExitFileError, "-", "cannot write standard output");
     }
-    return reported == 0 && summary.empty() ? kExitDone : kExitNotFound;
+    return clean ? kExitDone : kExitNotFound;
 }
 
 }  // namespace
