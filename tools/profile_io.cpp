@@ -174,16 +174,9 @@ void SaveProfile(CXmlProfile& profile, const std::string& name, FileKind kind) {
     WriteStandardOutput(bytes);
 }
 
-std::vector<std::string> DescribeSkipped(CXmlProfile& profile) {
-    std::vector<std::string> lines = DescribeLoadSkipped(profile);
-    if (!profile.Validate()) {
-        lines.push_back(
-            "holds keys without a name or value (or a section without a name), "
-            "which a save leaves out");
-    }
-    return lines;
-}
+namespace {
 
+// What the load itself skipped, leaving out what only a save would drop.
 std::vector<std::string> DescribeLoadSkipped(CXmlProfile& profile) {
     std::vector<std::string> lines;
     if (profile.m_nDupKeys > 0) {
@@ -200,18 +193,7 @@ std::vector<std::string> DescribeLoadSkipped(CXmlProfile& profile) {
     return lines;
 }
 
-std::vector<std::string> DescribeIncomplete(CXmlProfile& profile, const LoadedInput& input) {
-    std::vector<std::string> lines = DescribeSkipped(profile);
-    AddIniGaps(profile, input, lines);
-    return lines;
-}
-
-std::vector<std::string> DescribeReadGaps(CXmlProfile& profile, const LoadedInput& input) {
-    std::vector<std::string> lines = DescribeLoadSkipped(profile);
-    AddIniGaps(profile, input, lines);
-    return lines;
-}
-
+// For INI text, what the load dropped without counting it.
 void AddIniGaps(CXmlProfile& profile, const LoadedInput& input, std::vector<std::string>& lines) {
     if (input.kind.format != FileFormat::kIni) return;
     std::size_t keys = CountKeys(profile);
@@ -222,6 +204,30 @@ void AddIniGaps(CXmlProfile& profile, const LoadedInput& input, std::vector<std:
     } else if (input.has_content && profile.GetNumSections() == 0) {
         lines.push_back("no key could be read from it");
     }
+}
+
+}  // namespace
+
+std::vector<std::string> DescribeSkipped(CXmlProfile& profile) {
+    std::vector<std::string> lines = DescribeLoadSkipped(profile);
+    if (!profile.Validate()) {
+        lines.push_back(
+            "holds keys without a name or value (or a section without a name), "
+            "which a save leaves out");
+    }
+    return lines;
+}
+
+std::vector<std::string> DescribeIncomplete(CXmlProfile& profile, const LoadedInput& input) {
+    std::vector<std::string> lines = DescribeSkipped(profile);
+    AddIniGaps(profile, input, lines);
+    return lines;
+}
+
+std::vector<std::string> DescribeReadGaps(CXmlProfile& profile, const LoadedInput& input) {
+    std::vector<std::string> lines = DescribeLoadSkipped(profile);
+    AddIniGaps(profile, input, lines);
+    return lines;
 }
 
 std::size_t CountKeys(CXmlProfile& profile) {

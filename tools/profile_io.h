@@ -50,16 +50,9 @@ std::vector<std::string> DescribeSkipped(CXmlProfile& profile);
 // section name, or a repeated key), or text of which no key could be read.
 std::vector<std::string> DescribeIncomplete(CXmlProfile& profile, const LoadedInput& input);
 
-// What the load itself skipped (repeated sections and keys, keys without a
-// name or value), leaving out what only a save would drop.
-std::vector<std::string> DescribeLoadSkipped(CXmlProfile& profile);
-
 // DescribeIncomplete less what only a save would drop: what a reader of the
 // file misses.
 std::vector<std::string> DescribeReadGaps(CXmlProfile& profile, const LoadedInput& input);
-
-// Adds the INI lines of DescribeIncomplete.
-void AddIniGaps(CXmlProfile& profile, const LoadedInput& input, std::vector<std::string>& lines);
 
 // The keys of all sections.
 std::size_t CountKeys(CXmlProfile& profile);
