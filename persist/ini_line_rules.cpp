@@ -65,11 +65,6 @@ bool EndsInLeadByte(std::string_view text) {
 
 }  // namespace
 
-std::optional<IniLineProblem> WhyIniHeaderCannotHold(std::string_view section) {
-    if (auto fault = SectionFault(section)) return IniLineProblem{IniPart::kSectionName, *fault};
-    return std::nullopt;
-}
-
 std::optional<IniLineProblem> WhyIniEntryCannotHold(std::string_view key, std::string_view value) {
     if (auto fault = KeyFault(key)) return IniLineProblem{IniPart::kKeyName, *fault};
     if (auto fault = CommonFault(value, RolesIn(value))) return IniLineProblem{IniPart::kValue, *fault};
@@ -92,7 +87,7 @@ bool IniHeaderCanHold(std::string_view section) { return !SectionFault(section);
 
 std::optional<IniLineProblem> WhyIniCannotHold(std::string_view section, std::string_view key,
                                                std::string_view value) {
-    if (auto problem = WhyIniHeaderCannotHold(section)) return problem;
+    if (auto fault = SectionFault(section)) return IniLineProblem{IniPart::kSectionName, *fault};
     return WhyIniEntryCannotHold(key, value);
 }
 

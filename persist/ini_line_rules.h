@@ -62,14 +62,13 @@ struct IniLineProblem {
 std::optional<IniLineProblem> WhyIniCannotHold(std::string_view section, std::string_view key,
                                                std::string_view value);
 
-// The same in two halves, for a writer that checks a section's header once
-// and then each of its entries.
-std::optional<IniLineProblem> WhyIniHeaderCannotHold(std::string_view section);
+// The key and value half alone: nothing when the entry line holds them.
 std::optional<IniLineProblem> WhyIniEntryCannotHold(std::string_view key, std::string_view value);
 
-// !WhyIniHeaderCannotHold(section) and !WhyIniEntryCannotHold(key, value),
-// by the same checks, for the save's loop over every key: without the
-// answer to build, the check stays in registers.
+// True when the header line, and the entry line, hold what they are given:
+// WhyIniCannotHold's answer in two halves, by the same checks, for the
+// save's loop over every key: without the answer to build, the check stays
+// in registers.
 bool IniHeaderCanHold(std::string_view section);
 bool IniEntryCanHold(std::string_view key, std::string_view value);
 
