@@ -146,10 +146,13 @@ void EditInPlace(const EditRequest& request, const GlobalOptions& globals, const
     if (missing && request.if_missing == IfMissing::kFail) {
         throw ToolError(kExitFileError, request.file, "no such file");
     }
-    if (!whole && FormatOf(request.file, missing, bytes, globals) == FileFormat::kIni) {
+    FileFormat format = FormatOf(request.file, missing, bytes, globals);
+    if (!whole && format == FileFormat::kIni) {
+        // Blanks may fill the start: the whole text has the last word.
         ReadInput(request.file, &bytes);
+        format = FormatOf(request.file, missing, bytes, globals);
     }
-    if (FormatOf(request.file, missing, bytes, globals) == FileFormat::kIni) {
+    if (format == FileFormat::kIni) {
         EditIni(request, bytes, edit);
         return;
     }
