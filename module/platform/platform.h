@@ -101,8 +101,9 @@ inline bool WriteAllBytes(FileHandle file, const void* data, std::size_t count) 
 // file written in place, overwrites it and cuts it to length. True only
 // when the new content is whole in the file. A failed write before that
 // step, or a failed rename, removes the temporary file and leaves the
-// target as it was. Releases the handle either way. When durable the folder is synced too after a rename; a file
-// system that cannot sync a folder does not fail the commit.
+// target as it was. Releases the handle either way. When durable the folder
+// is synced too after a rename; a file system that cannot sync a folder does
+// not fail the commit.
 bool CommitReplace(FileHandle file, bool durable = true);
 
 // Removes the temporary file (or drops the held content) and releases the

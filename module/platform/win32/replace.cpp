@@ -7,7 +7,6 @@
 // content), a file the service may not rename, and a file in a folder that
 // refuses new files are written in place instead (see platform.h).
 #include <atomic>
-#include <cstring>
 #include <new>
 #include <string>
 
