@@ -167,13 +167,13 @@ private:
     std::vector<std::size_t> line_starts_;
 };
 
-// The lines of one section, and of one key in it when a key is given: a
-// single pass of the reader, keeping only what an edit needs.
 // Of the text's last line, what a line added after it depends on.
 struct LastLine {
     std::size_t begin, breakBegin;
 };
 
+// The lines of one section, and of one key in it when a key is given: a
+// single pass of the reader, keeping only what an edit needs.
 class SectionFinder : public vevore::IniLineVisitor {
 public:
     struct Block {
@@ -214,8 +214,6 @@ private:
     std::optional<IniLine> last_in_section_;
     std::optional<LastLine> last_line_;
 };
-
-using Splice = IniSplice;
 
 // The line break most lines of the text end with; CR LF when none does.
 std::string_view PrevailingBreak(std::string_view text) {
@@ -266,7 +264,7 @@ IniEditResult Failed(IniEditOutcome outcome, const SectionFinder* finder = nullp
 }
 
 // The splices come in file order: they follow the lines they change.
-IniEditResult Done(std::vector<Splice> splices, const SectionFinder& finder) {
+IniEditResult Done(std::vector<IniSplice> splices, const SectionFinder& finder) {
     IniEditResult result = Failed(IniEditOutcome::kDone, &finder);
     result.splices = std::move(splices);
     return result;
@@ -305,7 +303,7 @@ IniEditResult AddKey(const IniSource& source, const SectionFinder& finder, std::
     const std::string_view text = source.text();
     const IniLine* model = finder.blocks().empty() ? nullptr : &finder.last_in_section();
     std::string entry = NewEntryLine(text, model, key, value);
-    Splice splice;
+    IniSplice splice;
     std::string added;
     if (!finder.blocks().empty()) {
         const IniLine& after = finder.last_in_section();
@@ -375,7 +373,7 @@ IniEditResult DeleteIniKey(std::string_view bytes, std::string_view section,
     vevore::LocateIniLines(source.text(), finder);
     if (finder.blocks().empty()) return Failed(IniEditOutcome::kNoSection);
     if (finder.key_lines().empty()) return Failed(IniEditOutcome::kNoKey, &finder);
-    std::vector<Splice> splices;
+    std::vector<IniSplice> splices;
     for (const IniLine& line : finder.key_lines()) {
         splices.push_back({source.LineBegin(line), source.LineEnd(line), std::string()});
     }
@@ -388,7 +386,7 @@ IniEditResult DeleteIniSection(std::string_view bytes, std::string_view section)
     SectionFinder finder(section, std::nullopt);
     vevore::LocateIniLines(source.text(), finder);
     if (finder.blocks().empty()) return Failed(IniEditOutcome::kNoSection);
-    std::vector<Splice> splices;
+    std::vector<IniSplice> splices;
     for (const SectionFinder::Block& block : finder.blocks()) {
         const std::size_t end =
             block.next_header ? source.LineBegin(*block.next_header) : source.end();
