@@ -36,7 +36,7 @@ std::size_t LikelySectionEnd(std::string_view text, std::size_t from) {
 std::size_t ExpectedEntries(std::string_view text, std::string_view name) {
     const std::less<const char*> before;
     const char* const end = text.data() + text.size();
-    if (before(name.data(), text.data()) || !before(name.data() + name.size(), end + 1)) return 0;
+    if (before(name.data(), text.data()) || before(end, name.data() + name.size())) return 0;
     const auto from = static_cast<std::size_t>(name.data() + name.size() - text.data());
     const std::size_t to = LikelySectionEnd(text, from);
     constexpr std::size_t kSmallSection = 4096;  // bytes
