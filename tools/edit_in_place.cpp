@@ -142,7 +142,7 @@ void EditInPlace(const EditRequest& request, const GlobalOptions& globals, const
     std::string bytes;
     bool whole = false;
     const bool missing =
-        ReadInputStart(request.file, 64 * 1024, &bytes, &whole) == ReadStatus::kMissing;
+        ReadInputStart(request.file, kFormatProbeBytes, &bytes, &whole) == ReadStatus::kMissing;
     if (missing && request.if_missing == IfMissing::kFail) {
         throw ToolError(kExitFileError, request.file, "no such file");
     }

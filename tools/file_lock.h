@@ -43,8 +43,6 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    bool held() const { return fd_ >= 0; }
-
 private:
     void RemoveIfStillCreatedEmpty();
 

@@ -17,9 +17,6 @@ CXmlProfile::ENCODING EncodingOf(const FileKind& kind) {
     return kind.utf16 ? CXmlProfile::ENCODING_UNICODE : CXmlProfile::ENCODING_ANSI;
 }
 
-// Enough of the start of a file to tell its form, unless blanks fill it.
-constexpr std::size_t kFormatProbeBytes = 64 * 1024;
-
 bool HasContent(const std::string& bytes) {
     static const char kNothing[] = " \t\r\n\v\f\xFF\xFE\xEF\xBB\xBF";
     // sizeof includes the terminating zero, so zero bytes count as nothing too.

@@ -26,6 +26,10 @@ struct LoadedInput {
 
 enum class IfMissing { kFail, kStartEmpty };
 
+// Enough of the start of a file to tell its form, unless blanks fill it: an
+// XML profile is then left to the library to read, INI text is read whole.
+constexpr std::size_t kFormatProbeBytes = 64 * 1024;
+
 // Fills profile from the file name ("-": standard input). The form comes
 // from the content unless forced; an empty file (no byte at all) is taken
 // like a missing one, in the form of a new file (FormatOfNewFile). Throws
