@@ -15,6 +15,7 @@
 
 #include "module/codepage.h"
 #include "module/platform/platform.h"
+#include "persist/editor_lines.h"
 
 namespace vevore {
 namespace {
@@ -179,11 +180,7 @@ private:
     // counted_ never passes a line's start, so a CR LF is never split.
     std::size_t NumberOf(std::size_t lineStart) {
         for (; counted_ < lineStart; ++counted_) {
-            const char c = text_[counted_];
-            if (c == '\n' || (c == '\r' && (counted_ + 1 >= text_.size() ||
-                                             text_[counted_ + 1] != '\n'))) {
-                ++breaks_;
-            }
+            if (EndsEditorLine(text_, counted_)) ++breaks_;
         }
         return breaks_ + 1;
     }

@@ -21,6 +21,7 @@
 
 #include "module/codepage.h"
 #include "module/platform/platform.h"
+#include "persist/editor_lines.h"
 #include "persist/folded_index.h"
 #include "persist/profile_skips.h"
 #include "persist/xml_escape.h"
@@ -321,10 +322,7 @@ class SkipCollector {
 public:
     explicit SkipCollector(const std::string& text) : text_(text) {
         for (std::size_t at = 0; at < text.size(); ++at) {
-            const char c = text[at];
-            if (c == '\n' || (c == '\r' && (at + 1 >= text.size() || text[at + 1] != '\n'))) {
-                breaks_.push_back(at);
-            }
+            if (EndsEditorLine(text, at)) breaks_.push_back(at);
         }
     }
 
