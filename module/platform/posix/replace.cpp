@@ -206,7 +206,8 @@ FileHandle StartTemporary(std::string target, const struct stat& info, bool exis
 }
 
 bool CommitInPlace(File* file, bool durable) {
-    bool ok = !file->failed && posix::Overwrite(file->fd, file->held.data(), file->held.size(), durable);
+    bool ok = !file->failed &&
+              posix::Overwrite(file->fd, file->held.data(), file->held.size(), durable);
     ok = ::close(file->fd) == 0 && ok;
     file->fd = -1;
     delete file;

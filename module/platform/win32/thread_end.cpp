@@ -38,7 +38,9 @@ public:
     ThreadEndSlot(const ThreadEndSlot&) = delete;
     ThreadEndSlot& operator=(const ThreadEndSlot&) = delete;
 
-    bool Set(void* value) const { return index_ != FLS_OUT_OF_INDEXES && FlsSetValue(index_, value) != 0; }
+    bool Set(void* value) const {
+        return index_ != FLS_OUT_OF_INDEXES && FlsSetValue(index_, value) != 0;
+    }
 
 private:
     DWORD index_;
