@@ -21,27 +21,29 @@ struct CheckArguments {
     std::string file;
 };
 
-std::string Quoted(const std::string& text, unsigned codepage) {
-    return "\"" + ToTerminal(text, codepage) + "\"";
+// Names are shown in the terminal's character set, through one converter
+// per check (shown), however many findings there are.
+std::string Quoted(const std::string& text, TextConverter& shown) {
+    return "\"" + shown.Replacing(text) + "\"";
 }
 
-std::string InSection(const IniFinding& finding, unsigned codepage) {
-    return " in [" + ToTerminal(finding.section, codepage) + "]";
+std::string InSection(const IniFinding& finding, TextConverter& shown) {
+    return " in [" + shown.Replacing(finding.section) + "]";
 }
 
-std::string DescribeIniFinding(const IniFinding& finding, unsigned codepage) {
-    const std::string key = "key " + Quoted(finding.key, codepage);
+std::string DescribeIniFinding(const IniFinding& finding, TextConverter& shown) {
+    const std::string key = "key " + Quoted(finding.key, shown);
     switch (finding.what) {
         case IniSurprise::kBeforeFirstSection:
             return key + " stands before the first section, where a load ignores it";
         case IniSurprise::kUnderEmptySection:
             return key + " stands under an empty section name, where a load ignores it";
         case IniSurprise::kHidden:
-            return key + InSection(finding, codepage) + " is set again on line " +
+            return key + InSection(finding, shown) + " is set again on line " +
                    std::to_string(finding.later_line) + ", which hides this value";
         case IniSurprise::kHashKey:
             return "a line starting with \"#\" is no comment: a load reads key " +
-                   Quoted(finding.key, codepage) + InSection(finding, codepage);
+                   Quoted(finding.key, shown) + InSection(finding, shown);
         case IniSurprise::kNoHeaderBracket:
             return "a line starting with \"[\" without \"]\" is no header; a load passes over it";
         case IniSurprise::kNoEquals:
@@ -50,15 +52,15 @@ std::string DescribeIniFinding(const IniFinding& finding, unsigned codepage) {
     return "";
 }
 
-std::string DescribeXmlSkip(const vevore::ProfileSkip& skip, unsigned codepage) {
-    const std::string section = "section " + Quoted(skip.section, codepage);
+std::string DescribeXmlSkip(const vevore::ProfileSkip& skip, TextConverter& shown) {
+    const std::string section = "section " + Quoted(skip.section, shown);
     switch (skip.kind) {
         case vevore::ProfileSkip::kRepeatedSection:
             return section + " repeats one read before (letter case aside); a load stops here";
         case vevore::ProfileSkip::kKeyWithoutName:
             return "a key without a name or value in " + section + ", which a load skips";
         case vevore::ProfileSkip::kRepeatedKey:
-            return "key " + Quoted(skip.key, codepage) + " repeats one read before in " + section +
+            return "key " + Quoted(skip.key, shown) + " repeats one read before in " + section +
                    "; a load skips it";
         case vevore::ProfileSkip::kTruncated:
             return "the file ends inside an element, as if cut short";
@@ -104,9 +106,10 @@ struct Findings {
 Findings CheckIni(const std::string& bytes, const LoadedInput& input, CXmlProfile& profile,
                   unsigned codepage) {
     Findings findings;
+    TextConverter shown(IconvNameOf(codepage), TerminalCharset());
     for (const IniFinding& finding : FindIniSurprises(bytes)) {
         findings.at_lines.push_back(std::to_string(finding.line) + ": " +
-                                    DescribeIniFinding(finding, codepage));
+                                    DescribeIniFinding(finding, shown));
     }
     if (input.has_content && profile.GetNumSections() == 0) {
         findings.summary.push_back("no key could be read from it");
@@ -117,10 +120,11 @@ Findings CheckIni(const std::string& bytes, const LoadedInput& input, CXmlProfil
 Findings CheckXml(const CheckedInput& checked, const LoadedInput& input, CXmlProfile& profile,
                   unsigned codepage) {
     Findings findings;
+    TextConverter shown(IconvNameOf(codepage), TerminalCharset());
     for (const vevore::ProfileSkip& skip : vevore::ListProfileSkips(
              profile, checked.path().c_str(), CXmlProfile::ENCODING_AUTO)) {
         findings.at_lines.push_back(std::to_string(skip.line) + ": " +
-                                    DescribeXmlSkip(skip, codepage));
+                                    DescribeXmlSkip(skip, shown));
     }
     findings.summary = DescribeIncomplete(profile, input);
     return findings;
