@@ -15,9 +15,8 @@ namespace {
 using vevore::IniLine;
 using vevore::IniLineKind;
 
-bool IsIniBlank(unsigned c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == 0x1A;
-}
+// The reader's blanks, for a byte or a UTF-16 unit (every blank is ASCII).
+bool IsIniBlank(unsigned c) { return c < 0x80 && vevore::IsIniBlank(static_cast<char>(c)); }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;

@@ -2,6 +2,7 @@
 
 #include "module/codepage.h"
 #include "persist/ini_line_rules.h"
+#include "persist/ini_reader.h"
 
 namespace vevore_tool {
 namespace {
@@ -42,11 +43,6 @@ std::string IniMessage(const vevore::IniLineProblem& problem, unsigned codepage,
     }
 }
 
-// The blanks by which the INI reader trims values.
-bool IsIniBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\x1A';
-}
-
 std::optional<std::string> WhyEmpty(const char* what, const std::string& text) {
     const std::string part(what);
     if (text.empty()) return "the " + part + " is empty, and the file keeps no empty " + part;
@@ -77,7 +73,7 @@ std::optional<std::string> WhyNotStorable(FileFormat format, unsigned codepage,
         }
         // The library keeps trimming a value's blanks, as every INI reader
         // does; the tool refuses to store what would not read back as given.
-        if (IsIniBlank(value.front()) || IsIniBlank(value.back())) {
+        if (vevore::IsIniBlank(value.front()) || vevore::IsIniBlank(value.back())) {
             return std::string("the value starts or ends with a blank, which an INI file drops");
         }
         return std::nullopt;
