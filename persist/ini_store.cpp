@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "persist/byte_count.h"
 #include "persist/indexed_store.h"
 #include "persist/ini_reader.h"
 
@@ -41,7 +42,7 @@ std::size_t ExpectedEntries(std::string_view text, std::string_view name) {
     const std::size_t to = LikelySectionEnd(text, from);
     constexpr std::size_t kSmallSection = 4096;  // bytes
     if (to - from < kSmallSection) return 0;
-    const auto equalsSigns = static_cast<std::size_t>(std::count(text.data() + from, text.data() + to, '='));
+    const std::size_t equalsSigns = CountByte(text.substr(from, to - from), '=');
     return std::min(equalsSigns, (to - from) / 8);
 }
 
