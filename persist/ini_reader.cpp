@@ -37,6 +37,7 @@ struct Line {
     std::size_t keyEnd = 0;          // just after the last non-blank before firstEquals
     std::size_t lastBracket = kNone; // its last "]" character
     std::size_t nameEnd = 0;         // just after the last non-blank before lastBracket
+    bool mayHoldZero = true;         // false when the scanner knows it holds no zero byte
 };
 
 // Classifies lines and keeps track of the current section; tells the sink
@@ -57,14 +58,14 @@ public:
         const char first = text_[line.begin];
         if (first == '[' && line.lastBracket != kNone) {
             const std::size_t nameBegin = SkipBlanks(line.begin + 1, line.nameEnd);
-            const std::string_view name = CutAtZero(Slice(nameBegin, line.nameEnd));
+            const std::string_view name = Cut(line, Slice(nameBegin, line.nameEnd));
             inNamedSection_ = !name.empty();
             sink_.OnHeader(line, breakAt, nameBegin, name);
         } else if (first != ';' && line.firstEquals != kNone) {
             if (inNamedSection_ || Sink::kTakesEveryLine) {
-                const std::string_view key = CutAtZero(Slice(line.begin, line.keyEnd));
+                const std::string_view key = Cut(line, Slice(line.begin, line.keyEnd));
                 const std::size_t valueBegin = SkipBlanks(line.firstEquals + 1, line.end);
-                const std::string_view value = CutAtZero(Slice(valueBegin, line.end));
+                const std::string_view value = Cut(line, Slice(valueBegin, line.end));
                 sink_.OnEntry(line, breakAt, valueBegin, key, value, inNamedSection_);
             }
         } else if constexpr (Sink::kTakesEveryLine) {
@@ -73,6 +74,10 @@ public:
     }
 
 private:
+    static std::string_view Cut(const Line& line, std::string_view part) {
+        return line.mayHoldZero ? CutAtZero(part) : part;
+    }
+
     // Blanks are single-byte characters in every code page, so skipping them
     // forward from a character start never lands inside a character.
     std::size_t SkipBlanks(std::size_t from, std::size_t end) const {
@@ -222,6 +227,7 @@ void ScanSingleByte(std::string_view text, Classifier& classifier) {
     const std::size_t size = text.size();
     NextByte nextCr(text, '\r');
     NextByte nextLf(text, '\n');
+    NextByte nextZero(text, '\0');  // most texts hold none: one search for all lines
     std::size_t pos = 0;
     for (;;) {
         // Leading blanks, line breaks and blank lines alike.
@@ -233,6 +239,7 @@ void ScanSingleByte(std::string_view text, Classifier& classifier) {
         line.begin = pos;
         line.end = lineEnd;
         while (IsIniBlank(data[line.end - 1])) --line.end;  // data[pos] is not blank
+        line.mayHoldZero = nextZero.From(pos) < line.end;
         const std::string_view body = text.substr(line.begin, line.end - line.begin);
         if (data[pos] == '[') {
             std::size_t bracket = body.rfind(']');
