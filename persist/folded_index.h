@@ -80,6 +80,35 @@ public:
         }
     }
 
+    // Find and Add in one probe: the stored value for name in scope, or
+    // else (found null) the slot where AddAt puts it. The table has room
+    // for one more value before the probe, so the slot stays right until
+    // the next change of the index.
+    struct Probe {
+        Value* found;
+        std::size_t freeSlot;
+    };
+    template <class NameOf>
+    Probe FindForAdd(std::uint64_t hash, std::uint32_t scope, std::string_view name, NameOf nameOf) {
+        if (2 * (used_ + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+        const std::uint32_t shortHash = Shorten(hash);
+        for (std::size_t i = Position(shortHash, scope);; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.scopePlusOne == 0) return {nullptr, i};
+            if (slot.hash == shortHash && slot.scopePlusOne == scope + 1 &&
+                EqualsNoCase(nameOf(slot.value), name)) {
+                return {&slot.value, i};
+            }
+        }
+    }
+
+    // Adds the value that probe did not find, with the hash and scope it
+    // was probed with.
+    void AddAt(const Probe& probe, std::uint64_t hash, std::uint32_t scope, Value value) {
+        slots_[probe.freeSlot] = Slot{Shorten(hash), scope + 1, value};
+        ++used_;
+    }
+
     // Adds a value; the caller has made sure that the name is not in scope yet.
     void Add(std::uint64_t hash, std::uint32_t scope, Value value) {
         if (2 * (used_ + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());

@@ -145,9 +145,11 @@ KeyNode* IndexedStore::Set(std::string_view key, std::string_view value, int rea
 
     // An empty name never finds a key: it always appends.
     FoldedIndex<KeyNode*>* keys = nullptr;
+    FoldedIndex<KeyNode*>::Probe probe{nullptr, 0};
     if (!key.empty()) {
         keys = &KeysOf(section);
-        if (KeyNode* const* found = keys->Find(prepared.hash, 0, key, KeyName)) {
+        probe = keys->FindForAdd(prepared.hash, 0, key, KeyName);
+        if (KeyNode* const* found = probe.found) {
             CXmlProfileKey& existing = *(*found)->m_pData;
             if (existing.m_bReadOnly != 0) return nullptr;
             existing.m_strValue.assign(LimitValue(value, profile_.m_nMaxValueLen));
@@ -161,7 +163,7 @@ KeyNode* IndexedStore::Set(std::string_view key, std::string_view value, int rea
     created->m_strValue.assign(value);  // a new key keeps its value whole
     created->m_bReadOnly = readOnly;
     KeyNode* node = AppendOwned(record.m_Keys, std::move(created));
-    if (keys != nullptr) keys->Add(prepared.hash, 0, node);
+    if (keys != nullptr) keys->AddAt(probe, prepared.hash, 0, node);
     profile_.m_bModified = 1;
     return node;
 }
