@@ -12,11 +12,15 @@
 #define VEVORE_RECORD_POOL 1
 #endif
 
-// The rare paths stay out of line, so that the common ones inline small.
+// The rare paths stay out of line, so that the common ones inline small;
+// the common ones are inlined whole into Allocate and Release (left to
+// itself the compiler calls them, which cost a load a few percent).
 #if defined(__GNUC__)
 #define VEVORE_POOL_COLD __attribute__((noinline))
+#define VEVORE_POOL_HOT inline __attribute__((always_inline))
 #else
 #define VEVORE_POOL_COLD
+#define VEVORE_POOL_HOT inline
 #endif
 
 // --- CRecordAllocator ----------------------------------------------------------
@@ -167,7 +171,7 @@ void FreeBlock(Heap& heap, Block* block) {
     g_blocksHeld.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void* TakeFrom(Block* block) {
+VEVORE_POOL_HOT void* TakeFrom(Block* block) {
     ++block->used;
     if (FreeSlot* slot = block->freeSlots) {
         block->freeSlots = slot->next;
@@ -178,13 +182,13 @@ void* TakeFrom(Block* block) {
     return slot;
 }
 
-bool HasRoom(const Block* block) {
+VEVORE_POOL_HOT bool HasRoom(const Block* block) {
     return block->freeSlots != nullptr || block->untouched != block->end;
 }
 
 // The filling block is full: the next one is a block with a free slot, or
 // a new one. The full block is in no list until a slot comes back to it.
-void* TakeFromNextBlock(Heap& heap, std::size_t sizeClass) {
+VEVORE_POOL_COLD void* TakeFromNextBlock(Heap& heap, std::size_t sizeClass) {
     ClassState& state = heap.classes[sizeClass];
     Block* next = state.roomy;
     if (next != nullptr) {
@@ -196,26 +200,34 @@ void* TakeFromNextBlock(Heap& heap, std::size_t sizeClass) {
     return TakeFrom(next);
 }
 
-void* Take(Heap& heap, std::size_t sizeClass) {
+VEVORE_POOL_HOT void* Take(Heap& heap, std::size_t sizeClass) {
     Block* filling = heap.classes[sizeClass].filling;
     if (filling != nullptr && HasRoom(filling)) return TakeFrom(filling);
     return TakeFromNextBlock(heap, sizeClass);
 }
 
-// A slot back into its block, on the heap that owns the block.
-void GiveBack(Heap& heap, Block* block, void* memory) {
-    auto* slot = static_cast<FreeSlot*>(memory);
-    slot->next = block->freeSlots;
-    block->freeSlots = slot;
-    --block->used;
-    ClassState& state = heap.classes[block->sizeClass];
-    if (block == state.filling) return;
+// A block that a slot came back to, not its class's filling block: freed
+// when empty, else made a block with room.
+VEVORE_POOL_COLD void SettleBlock(ClassState& state, Heap& heap, Block* block) {
     if (block->used == 0) {
         if (block->roomy) UnmarkRoomy(state, block);
         FreeBlock(heap, block);
     } else if (!block->roomy) {
         MarkRoomy(state, block);
     }
+}
+
+// A slot back into its block, on the heap that owns the block.
+VEVORE_POOL_HOT void GiveBack(Heap& heap, Block* block, void* memory) {
+    auto* slot = static_cast<FreeSlot*>(memory);
+    slot->next = block->freeSlots;
+    block->freeSlots = slot;
+    --block->used;
+    ClassState& state = heap.classes[block->sizeClass];
+    // A slot of a block already in its class's list of blocks with room
+    // changes nothing else (the block cannot be empty: it was just used).
+    if (block == state.filling || (block->roomy && block->used != 0)) return;
+    SettleBlock(state, heap, block);
 }
 
 void TakeInReturns(Heap& heap) {
