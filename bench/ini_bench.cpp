@@ -12,6 +12,8 @@
 //                       file renamed over the target, nothing synced)
 //     SimpleIniSave     CSimpleIniA::SaveFile of a loaded document
 //     OneWrite          open, one write() of the bytes SaveIni writes, close
+//     FormatIniOnly     the floor: the same lines formatted from the records
+//                       into a buffer sized once, nothing checked or written
 //   Durable (in the temporary folder, on disk): each writes a temporary file,
 //   syncs it, renames it over the target and syncs the folder
 //     SaveIni           CXmlProfile::SaveIni itself
@@ -40,6 +42,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <fstream>
@@ -327,6 +330,42 @@ void SaveIniPlain(benchmark::State& state) {
     Report(state, shape, std::filesystem::file_size(out));
 }
 
+// The floor of a save: the same lines formatted from the profile's records
+// into a buffer sized once, with no check and no file.
+char* Put(char* out, const std::string& text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+void FormatIniOnly(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    CXmlProfile profile;
+    profile.LoadIni(FileOf(shape).c_str(), CXmlProfile::ENCODING_ANSI);
+    const std::string expected = TextOf(shape);
+    std::string text(expected.size(), '\0');
+    for (auto _ : state) {
+        char* const begin = &text[0];
+        char* out = begin;
+        for (auto* section = profile.m_Sections.First(); section->m_pData != nullptr;
+             section = section->m_pNext) {
+            if (out != begin) out = Put(out, "\r\n");
+            *out++ = '[';
+            out = Put(out, section->m_pData->m_strName);
+            out = Put(out, "]\r\n");
+            for (auto* key = section->m_pData->m_Keys.First(); key->m_pData != nullptr;
+                 key = key->m_pNext) {
+                out = Put(out, key->m_pData->m_strName);
+                *out++ = '=';
+                out = Put(out, key->m_pData->m_strValue);
+                out = Put(out, "\r\n");
+            }
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    if (text != expected) state.SkipWithError("formatted other bytes than SaveIni writes");
+    Report(state, shape, text.size());
+}
+
 void SaveIni(benchmark::State& state) {
     const Shape shape = ShapeOf(state);
     CXmlProfile profile;
@@ -410,6 +449,7 @@ BENCHMARK(LoadInitMem)->Args({10, 10})->Args({100, 1000})->Unit(benchmark::kMicr
 BENCHMARK(SaveIniPlain)->Apply(Shapes);
 BENCHMARK(SimpleIniSave)->Apply(Shapes);
 BENCHMARK(OneWrite)->Apply(Shapes);
+BENCHMARK(FormatIniOnly)->Apply(Shapes);
 BENCHMARK(SaveIni)->Apply(Shapes);
 BENCHMARK(SimpleIniSaveDurable)->Apply(Shapes);
 BENCHMARK(OneWriteDurable)->Apply(Shapes);
@@ -420,6 +460,7 @@ BENCHMARK(InihRecords)->Name("InihRecordsGrowth")->Apply(Growth);
 BENCHMARK(LoadInitMem)->Name("LoadInitMemGrowth")->Apply(Growth);
 BENCHMARK(SaveIniPlain)->Name("SaveIniPlainGrowth")->Apply(Growth);
 BENCHMARK(OneWrite)->Name("OneWriteGrowth")->Apply(Growth);
+BENCHMARK(FormatIniOnly)->Name("FormatIniOnlyGrowth")->Apply(Growth);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -5,12 +5,14 @@
 // temporary file beside the target, renamed over it only when every line
 // was written, so a failed save leaves the former file as it was.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "module/platform/platform.h"
 #include "module/utf16_round_trip.h"
 #include "persist/ini_line_rules.h"
+#include "persist/ini_plain_entry.h"
 #include "persist/ini_store.h"
 #include "persist/save_file.h"
 #include "vevore/xml_profile.h"
@@ -19,19 +21,80 @@ namespace platform = vevore::platform;
 
 namespace {
 
-// Appends "name=value" and CR LF, sized once: a save does this for every key.
-void AppendKeyLine(std::string& text, std::string_view name, std::string_view value) {
-    const std::size_t at = text.size();
-    text.resize(at + name.size() + value.size() + 3);
-    char* out = &text[at];
+// Writes "name=value" and CR LF at out; returns the line's length.
+std::size_t PutEntry(char* out, std::string_view name, std::string_view value) {
     std::memcpy(out, name.data(), name.size());
-    out += name.size();
-    *out++ = '=';
-    std::memcpy(out, value.data(), value.size());
-    out += value.size();
-    out[0] = '\r';
-    out[1] = '\n';
+    out[name.size()] = '=';
+    std::memcpy(out + name.size() + 1, value.data(), value.size());
+    char* const end = out + name.size() + 1 + value.size();
+    end[0] = '\r';
+    end[1] = '\n';
+    return name.size() + value.size() + 3;
 }
+
+// Writes "[section]" and CR LF at out, after an empty line unless it is the
+// file's first; returns the length.
+std::size_t PutHeader(char* out, std::string_view section, bool first) {
+    char* at = out;
+    if (!first) {
+        *at++ = '\r';
+        *at++ = '\n';
+    }
+    *at++ = '[';
+    std::memcpy(at, section.data(), section.size());
+    at += section.size();
+    *at++ = ']';
+    *at++ = '\r';
+    *at++ = '\n';
+    return static_cast<std::size_t>(at - out);
+}
+
+// The save's text, built line by line in one buffer that goes to the writer
+// a block at a time. Ownership: borrows the writer.
+class LineBlock {
+public:
+    explicit LineBlock(vevore::LineWriter& writer)
+        : writer_(writer), room_(kBlockBytes + kLineRoom), text_(new char[room_]) {}
+    LineBlock(const LineBlock&) = delete;
+    LineBlock& operator=(const LineBlock&) = delete;
+
+    // Where the next line goes, with room for `count` bytes.
+    char* Reserve(std::size_t count) {
+        if (room_ - used_ < count) MakeRoom(count);
+        return text_.get() + used_;
+    }
+    // Takes the `length` bytes written at Reserve's place as one line.
+    void EndLine(std::size_t length) {
+        used_ += length;
+        writer_.NoteLine(length);
+        if (used_ >= kBlockBytes) Flush();
+    }
+    // Hands the lines so far to the writer.
+    void Flush() {
+        writer_.WriteLines(text_.get(), used_);
+        used_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlockBytes = vevore::LineWriter::kBlockBytes;
+    // Room kept past a block for the line that completes it.
+    static constexpr std::size_t kLineRoom = 4096;
+
+    // A line longer than the room left: the block goes out first, and the
+    // buffer grows for the line alone.
+    void MakeRoom(std::size_t count) {
+        Flush();
+        if (room_ >= count) return;
+        text_.reset();
+        text_.reset(new char[count]);
+        room_ = count;
+    }
+
+    vevore::LineWriter& writer_;
+    std::size_t room_;
+    std::unique_ptr<char[]> text_;
+    std::size_t used_ = 0;
+};
 
 // Removes the temporary file unless the replace was handed on, also when an
 // allocation failure unwinds the save.
@@ -70,12 +133,24 @@ int CXmlProfile::LoadIni(const char* fileName, ENCODING encoding) {
     m_nEncoding = encoding;  // remembered for Close; the reading does not depend on it
     m_strFileName = name;
 
-    std::string bytes;
-    const bool read = named && platform::ReadWholeFile(name.c_str(), &bytes);
     m_bFileOpen = 1;
-    if (!read || bytes.empty()) return 0;
-    vevore::StoreIniText(*this, bytes);
-    return 1;
+    if (!named) return 0;
+    const platform::FileHandle file = platform::OpenExisting(name.c_str());
+    if (!platform::IsValid(file)) return 0;
+    struct Closer {
+        platform::FileHandle file;
+        ~Closer() { platform::CloseFile(file); }
+    } closer{file};
+    // Read in pieces: a read that fails after some of them leaves the
+    // profile as one that fails at once.
+    const std::int32_t modified = m_bModified;
+    std::size_t bytesRead = 0;
+    if (!vevore::StoreIniFile(*this, file, &bytesRead)) {
+        DeleteContents();
+        m_bModified = modified;
+        return 0;
+    }
+    return bytesRead != 0 ? 1 : 0;
 }
 
 namespace vevore {
@@ -89,8 +164,8 @@ int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODIN
     // A line is what a write per key would write: the key's line, with its
     // section's header in front when it is the section's first written key.
     LineWriter writer(profile, file, encoding);
+    LineBlock block(writer);
     const bool unicode = encoding == CXmlProfile::ENCODING_UNICODE;
-    std::string& text = writer.Text();
 
     // An entry that would read back as something else (ini_line_rules.h)
     // fails the whole save, and the former file stays: a save never reports
@@ -102,31 +177,42 @@ int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODIN
          ok && node != nullptr && node->m_pData != nullptr; node = node->m_pNext) {
         const CXmlProfileSection& section = *node->m_pData;
         bool headerPending = true;
-        for (PrefetchingWalk<CXmlProfileKey> keys(section.m_Keys); ok && keys.Current() != nullptr;
+        for (PrefetchingWalk<CXmlProfileKey> keys(section.m_Keys); keys.Current() != nullptr;
              keys.Next()) {
             const std::string& name = keys.Current()->m_strName;
             const std::string& value = keys.Current()->m_strValue;
             if (name.empty() || value.empty()) continue;
             // The header goes out with its section's first written key, so
             // a section without one leaves no trace.
+            const std::size_t headerRoom = headerPending ? section.m_strName.size() + 5 : 0;
+            char* out = block.Reserve(headerRoom + name.size() + value.size() + 3 +
+                                      vevore::kPlainEntrySlack);
+            std::size_t headerLength = 0;
             if (headerPending) {
                 ok = vevore::IniHeaderCanHold(section.m_strName) &&
                      (!unicode || vevore::ComesBackFromUtf16(section.m_strName));
-                text += firstHeader ? "[" : "\r\n[";
-                text += section.m_strName;
-                text += "]\r\n";
+                if (!ok) break;
+                headerLength = PutHeader(out, section.m_strName, firstHeader);
                 headerPending = false;
                 firstHeader = false;
             }
-            ok = ok && vevore::IniEntryCanHold(name, value) &&
-                 (!unicode || (vevore::ComesBackFromUtf16(name) && vevore::ComesBackFromUtf16(value)));
-            if (!ok) break;
-            AppendKeyLine(text, name, value);
-            writer.EndLine();
+            std::size_t entryLength = vevore::PutPlainEntry(out + headerLength, name, value);
+            if (entryLength == 0) {
+                ok = vevore::IniEntryCanHold(name, value) &&
+                     (!unicode || (vevore::ComesBackFromUtf16(name) &&
+                                   vevore::ComesBackFromUtf16(value)));
+                if (!ok) break;
+                entryLength = PutEntry(out + headerLength, name, value);
+            }
+            block.EndLine(headerLength + entryLength);
             wroteKey = true;
         }
     }
-    if (!ok) writer.Fail();
+    if (ok) {
+        block.Flush();
+    } else {
+        writer.Fail();
+    }
     if (!writer.Finish()) return 0;  // the former file stays as it was
     // A profile without a key to write still replaces the file by an empty one.
     if (!replace.Commit(durable)) return 0;

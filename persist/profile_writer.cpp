@@ -16,6 +16,7 @@
 #include "module/platform/platform.h"
 #include "module/utf16_round_trip.h"
 #include "persist/save_file.h"
+#include "persist/write_buffer_rule.h"
 #include "persist/xml_escape.h"
 #include "vevore/xml_profile.h"
 
@@ -23,15 +24,10 @@ namespace platform = vevore::platform;
 
 namespace {
 
-// The smallest capacity of the write buffer, and the slack the buffer keeps
-// beyond its recorded capacity.
-constexpr std::uint32_t kMinWriteCapacity = 4096;
-constexpr std::uint32_t kWriteBufSlack = 100;
-
-// Longest text WriteString accepts: twice it, plus the slack, must still fit
-// the 32-bit capacity.
-constexpr std::uint32_t kMaxTextLength =
-    (std::numeric_limits<std::uint32_t>::max() - kWriteBufSlack - 2) / 2;
+using vevore::GrownCapacity;
+using vevore::kMaxTextLength;
+using vevore::kWriteBufSlack;
+using vevore::MustGrow;
 
 // What the escaping does with each byte: kPlain bytes are copied, kEscaped
 // ones are the four characters that the reader decodes from references,
@@ -193,23 +189,6 @@ private:
     platform::FileHandle m_file;
 };
 
-// The size of the blocks LineWriter hands to the file: at least the platform
-// buffer, so that a block goes to the system without another copy.
-constexpr std::size_t kBlockBytes = 64 * 1024;
-
-// The capacity WriteString records for a text of textLength bytes when the
-// buffer must grow: twice the length, at least kMinWriteCapacity, plus 2.
-std::uint32_t GrownCapacity(std::uint32_t textLength) {
-    const std::uint32_t needed = 2 * textLength;
-    return (needed <= kMinWriteCapacity ? kMinWriteCapacity : needed) + 2;
-}
-
-// True when WriteString must grow the buffer for a text of textLength bytes:
-// there is none yet, or twice the length exceeds the recorded capacity.
-bool MustGrow(bool hasBuffer, std::uint32_t capacity, std::uint32_t textLength) {
-    return !hasBuffer || 2 * textLength > capacity;
-}
-
 // Replaces the profile's write buffer by one of the recorded capacity.
 void ReplaceWriteBuffer(CXmlProfile& profile, std::uint32_t capacity) {
     delete[] profile.m_pWriteBuf;
@@ -257,47 +236,38 @@ LineWriter::LineWriter(CXmlProfile& profile, platform::FileHandle file,
       unicode_(encoding == CXmlProfile::ENCODING_UNICODE),
       bomPending_(unicode_),
       hasBuffer_(profile.m_pWriteBuf != nullptr),
-      capacity_(profile.m_nWriteBufSize) {
-    batch_.reserve(kBlockBytes + kBlockBytes / 4);
-}
+      capacity_(profile.m_nWriteBufSize) {}
 
 void LineWriter::EndLine() {
-    const std::size_t length = batch_.size() - lineStart_;
-    if (length == 0 || length > kMaxTextLength) ok_ = false;
+    NoteLine(batch_.size() - lineStart_);
     if (!ok_) {
         batch_.clear();
         lineStart_ = 0;
         return;
     }
-    // The buffer grows line by line as WriteString would grow it, so that
-    // it ends with the same recorded capacity; it is allocated once, at
-    // the end.
-    const auto textLength = static_cast<std::uint32_t>(length);
-    if (MustGrow(hasBuffer_, capacity_, textLength)) {
-        capacity_ = GrownCapacity(textLength);
-        hasBuffer_ = true;
-        grown_ = true;
-    }
     if (batch_.size() >= kBlockBytes) Flush();
     lineStart_ = batch_.size();
 }
 
-void LineWriter::Flush() {
-    if (ok_ && !batch_.empty()) {
-        if (bomPending_) WriteByteOrderMark(file_);
-        bomPending_ = false;
-        if (unicode_) {
-            // Every line ends in CR LF, so a block converts as its lines
-            // would one by one.
-            units_ = platform::AnsiToUtf16(batch_);
-            unicodeBytes_.resize(2 * units_.size());
-            const std::size_t count =
-                StoreLittleEndian(units_, reinterpret_cast<unsigned char*>(&unicodeBytes_[0]));
-            ok_ = count != 0 && platform::WriteAllBytes(file_, unicodeBytes_.data(), count);
-        } else {
-            ok_ = platform::WriteAllBytes(file_, batch_.data(), batch_.size());
-        }
+void LineWriter::WriteLines(const char* text, std::size_t size) {
+    if (!ok_ || size == 0) return;
+    if (bomPending_) WriteByteOrderMark(file_);
+    bomPending_ = false;
+    if (unicode_) {
+        // Every line ends in CR LF, so a block converts as its lines would
+        // one by one.
+        units_ = platform::AnsiToUtf16(std::string_view(text, size));
+        unicodeBytes_.resize(2 * units_.size());
+        const std::size_t count =
+            StoreLittleEndian(units_, reinterpret_cast<unsigned char*>(&unicodeBytes_[0]));
+        ok_ = count != 0 && platform::WriteAllBytes(file_, unicodeBytes_.data(), count);
+    } else {
+        ok_ = platform::WriteAllBytes(file_, text, size);
     }
+}
+
+void LineWriter::Flush() {
+    WriteLines(batch_.data(), batch_.size());
     batch_.clear();
     lineStart_ = 0;
 }

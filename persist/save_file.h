@@ -15,6 +15,7 @@
 
 #include "module/platform/platform.h"
 #include "persist/folded_index.h"
+#include "persist/write_buffer_rule.h"
 
 namespace vevore {
 
@@ -70,9 +71,36 @@ public:
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
-    std::string& Text() { return batch_; }
+    // The pending text, with room for a block once it is asked for.
+    std::string& Text() {
+        if (batch_.capacity() < kBlockBytes) batch_.reserve(kBlockBytes + kBlockBytes / 4);
+        return batch_;
+    }
     void EndLine();
     void Fail() { ok_ = false; }
+
+    // For a saver that builds its blocks itself: NoteLine for each line,
+    // then WriteLines for a block of whole lines, do what EndLine for each
+    // line would. No Text() may be pending.
+    //
+    // Grows the recorded capacity of the write buffer for a line of
+    // `length` bytes, as WriteString would; a line WriteString refuses
+    // fails the writer.
+    void NoteLine(std::size_t length) {
+        if (length == 0 || length > kMaxTextLength) ok_ = false;
+        if (!ok_) return;
+        const auto textLength = static_cast<std::uint32_t>(length);
+        if (MustGrow(hasBuffer_, capacity_, textLength)) {
+            capacity_ = GrownCapacity(textLength);
+            hasBuffer_ = true;
+            grown_ = true;
+        }
+    }
+    void WriteLines(const char* lines, std::size_t size);
+
+    // The size of the blocks handed to the file: at least the platform
+    // buffer, so that a block goes to the system without another copy.
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
     // Writes what is pending and grows the profile's write buffer; true when
     // every line was written.
     bool Finish();
