@@ -107,7 +107,10 @@ public:
 
     ProfileStreamReader(CXmlProfile& profile, Observer& observer)
         : m_profile(profile), m_observer(observer),
-          m_skipDuplicateKeys(profile.m_bSkipDupKeys != 0) {}
+          m_skipDuplicateKeys(profile.m_bSkipDupKeys != 0),
+          m_keyAttributeNames{profile.m_strAttrName, profile.m_strAttrValue, profile.m_strAttrReadOnly,
+                              profile.m_strAttrXsFlag, profile.m_strAttrSjFlag},
+          m_keyAttributes(m_keyAttributeNames, kKeyAttributes) {}
 
     // A root of another name gives an empty profile: nothing more to read.
     bool NameRoot(std::string_view name, std::string_view) {
@@ -124,6 +127,9 @@ public:
     void CloseCurrent() { m_observer.Closed(); }
 
 private:
+    // A key element's attributes, in the order of m_keyAttributeNames.
+    enum { kName, kValue, kReadOnly, kXsFlag, kSjFlag, kKeyAttributes };
+
     // False when the section's name repeats one loaded before: the load
     // ends there.
     bool OpenSectionElement(std::string_view name, std::string_view attributes) {
@@ -156,12 +162,8 @@ private:
     // Values are cut from the attribute text and decoded only when they hold
     // a reference: a key's strings are built once, in the key itself.
     void ReadKey(std::string_view tag, std::string_view attributes) {
-        enum { kName, kValue, kReadOnly, kXsFlag, kSjFlag, kCount };
-        const std::string_view names[kCount] = {m_profile.m_strAttrName, m_profile.m_strAttrValue,
-                                                m_profile.m_strAttrReadOnly, m_profile.m_strAttrXsFlag,
-                                                m_profile.m_strAttrSjFlag};
-        std::string_view raw[kCount];
-        vevore::xml::FindRawValues(attributes, names, kCount, raw);
+        std::string_view raw[kKeyAttributes];
+        vevore::xml::FindRawValues(attributes, m_keyAttributes, raw);
         if (raw[kName].empty() || raw[kValue].empty()) {
             ++m_profile.m_nBadKeys;
             m_observer.KeyWithoutName(m_sectionName, tag);
@@ -255,6 +257,8 @@ private:
     CXmlProfile& m_profile;
     Observer& m_observer;
     const bool m_skipDuplicateKeys;
+    const std::string_view m_keyAttributeNames[kKeyAttributes];
+    const vevore::xml::AttributeNameSet m_keyAttributes;
     bool m_inSection = false;               // the depth 1 element opened last is a usable section element
     std::string m_sectionName;              // its name attribute
     std::int32_t m_sectionReadOnly = 0;     // its readonly attribute

@@ -89,4 +89,44 @@ TEST(XmlAttribute, AgreesWithThePlainReadingOnRandomAttributeText) {
     }
 }
 
+// Distinct names without white space, quotes or "=" take a scan of their
+// own, fast while the text holds attributes written the usual way; it must
+// read what the plain reading reads, also where the text leaves that form.
+TEST(XmlAttribute, PlainNamesAgreeWithThePlainReadingOnRandomAttributeText) {
+    // Whole attributes in the usual form, and the bytes that break it.
+    const std::string pieces[] = {"a=\"1\" ", "b=\"x y\" ", "ab=\"\" ", "ba=\"&amp;\" ", "c=\"2\" ",
+                                  "a=\"v\"",  "b=",          "ab",        "=",           "\"",
+                                  " ",        "\t",         "a=x ",      "\x81",        "a\"b"};
+    constexpr std::size_t kPieces = sizeof pieces / sizeof pieces[0];
+    // Names that prefix one another, an empty name and a name never written.
+    const std::string names[] = {"a", "b", "ab", "ba", "", "\x81", "d"};
+    constexpr std::size_t kNames = sizeof names / sizeof names[0];
+    std::mt19937 random(13);
+    for (const unsigned int codePage : {65001u, 1252u}) {
+        xml_test::CodePageScope scope(codePage);
+        ASSERT_TRUE(scope.Selected());
+        for (int round = 0; round < 6000; ++round) {
+            std::string text;
+            for (int n = static_cast<int>(random() % 10); n > 0; --n) {
+                // Mostly whole attributes, so that the usual form runs long.
+                text += pieces[random() % 4 != 0 ? random() % 5 : random() % kPieces];
+            }
+            std::string_view looked[kNames];
+            for (std::size_t i = 0; i < kNames; ++i) looked[i] = names[i];
+            std::size_t found[kNames];
+            vevore::xml::FindAttributes(text, looked, kNames, found);
+            std::string_view raw[kNames];
+            vevore::xml::FindRawValues(text, looked, kNames, raw);
+            for (std::size_t i = 0; i < kNames; ++i) {
+                const std::string expected = PlainGetValue(text, names[i]);
+                std::string value = "stale";
+                vevore::xml::ReadValueAt(text, found[i], names[i].size(), value);
+                ASSERT_EQ(value, expected) << codePage << " [" << text << "] " << names[i];
+                vevore::xml::DecodeValue(raw[i], value);
+                ASSERT_EQ(value, expected) << codePage << " [" << text << "] " << names[i];
+            }
+        }
+    }
+}
+
 }  // namespace

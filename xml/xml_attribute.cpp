@@ -58,9 +58,13 @@ bool KeyAt(std::string_view text, std::size_t pos, std::string_view name) {
 // depend on the names looked for, so one pass serves them all. Outside the
 // double-byte code pages every byte below 0x80 is a character of its own,
 // which is all this scan looks at, so it steps by bytes there.
+//
+// The scan begins at from, where atNameStart tells whether a name can begin
+// (as at the start of the text); it is never inside a quoted value there.
 template <bool kDoubleByte>
 void FindKeys(std::string_view text, const std::string_view* names, std::size_t count,
-              std::size_t* positions, std::size_t* ends, std::size_t missing) {
+              std::size_t* positions, std::size_t* ends, std::size_t missing, std::size_t from = 0,
+              bool atNameStart = true) {
     // Bytes that can begin one of the names: most name starts begin none.
     std::uint64_t firstBytes[4] = {};
     for (std::size_t i = 0; i < count; ++i) {
@@ -68,11 +72,10 @@ void FindKeys(std::string_view text, const std::string_view* names, std::size_t 
         const unsigned char first = static_cast<unsigned char>(names[i][0]);
         firstBytes[first >> 6] |= std::uint64_t{1} << (first & 63);
     }
-    bool atNameStart = true;
     // The name found last whose value opens with '"': the next quoted value
     // the scan steps over is its value, whose end ReadValueAt would seek.
     std::size_t valueOwner = kMissing;
-    std::size_t pos = 0;
+    std::size_t pos = from;
     while (pos < text.size()) {
         const unsigned char byte = static_cast<unsigned char>(text[pos]);
         if (atNameStart && (firstBytes[byte >> 6] >> (byte & 63) & 1) != 0) {
@@ -128,6 +131,61 @@ void FindKeys(std::string_view text, const std::string_view* names, std::size_t 
     }
 }
 
+// A name without white space, quotes or "=", as every usual vocabulary has.
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && !HasNameBreak(name) && name.find('=') == std::string_view::npos;
+}
+
+// The next '"' at or after from, or text.size().
+std::size_t NextQuote(std::string_view text, std::size_t from) {
+    const std::size_t found = FindQuoteByte(text, from);
+    return found == kMissing ? text.size() : found;
+}
+
+// FindKeys<false> for a set of distinct plain names, fast where the text has
+// the usual form, name="value" one blank apart: at a name start each name
+// is tried with '="' behind it, beginning with the one after the name found
+// last, as files list them in one order, and a value is skipped to its
+// closing quote at once. At the first byte that does not fit the form,
+// FindKeys<false> goes on from there in the state the rules have there.
+void FindUsualKeys(std::string_view text, const AttributeNameSet& names, std::size_t* positions,
+                   std::size_t* ends, std::size_t missing) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    const std::size_t count = names.size();
+    std::size_t pos = 0;     // a name start
+    std::size_t first = 0;   // the name tried first
+    while (pos < size) {
+        std::size_t match = count;
+        std::size_t length = 0;
+        for (std::size_t tried = 0, i = first; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
+            length = names[i].size();
+            if (length == 0 || pos + length + 2 > size || data[pos + length] != '=' ||
+                data[pos + length + 1] != '"' || std::memcmp(data + pos, names[i].data(), length) != 0) {
+                continue;
+            }
+            match = i;
+            break;
+        }
+        if (match == count) break;
+        const std::size_t close = NextQuote(text, pos + length + 2);
+        if (positions[match] == kMissing) {
+            positions[match] = pos;
+            if (ends != nullptr) ends[match] = close;
+            if (--missing == 0) return;
+        }
+        first = match + 1 == count ? 0 : match + 1;
+        pos = close + 1;
+        if (pos >= size) return;  // the text ends at the value or inside it
+        if (data[pos] != ' ' || pos + 1 == size || IsNameBreak(data[pos + 1])) {
+            FindKeys<false>(text, names.data(), count, positions, ends, missing, pos, false);
+            return;
+        }
+        ++pos;
+    }
+    FindKeys<false>(text, names.data(), count, positions, ends, missing, pos, true);
+}
+
 struct Reference {
     std::string_view written;
     char decoded;
@@ -171,12 +229,23 @@ void AppendDecoded(std::string_view raw, std::string& value) {
 
 }  // namespace
 
+AttributeNameSet::AttributeNameSet(const std::string_view* names, std::size_t count)
+    : count_(count), plain_(true) {
+    for (std::size_t i = 0; i < count; ++i) {
+        names_[i] = names[i];
+        if (!names[i].empty() && !IsPlainName(names[i])) plain_ = false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!names[i].empty() && names[j] == names[i]) plain_ = false;
+        }
+    }
+}
+
 namespace {
 
-void FindNames(std::string_view attributes, const std::string_view* names, std::size_t count,
-               std::size_t* positions, std::size_t* ends) {
+void FindNames(std::string_view attributes, const AttributeNameSet& names, std::size_t* positions,
+               std::size_t* ends) {
     std::size_t missing = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
         // An empty name looks for "=" alone, which yields the first attribute.
         positions[i] = names[i].empty() ? FindSubstring(attributes, "=") : kMissing;
         if (ends != nullptr) ends[i] = kMissing;
@@ -184,9 +253,20 @@ void FindNames(std::string_view attributes, const std::string_view* names, std::
     }
     if (missing == 0) return;
     if (IsDoubleByteCodePage()) {
-        FindKeys<true>(attributes, names, count, positions, ends, missing);
+        FindKeys<true>(attributes, names.data(), names.size(), positions, ends, missing);
+    } else if (names.plain()) {
+        FindUsualKeys(attributes, names, positions, ends, missing);
     } else {
-        FindKeys<false>(attributes, names, count, positions, ends, missing);
+        FindKeys<false>(attributes, names.data(), names.size(), positions, ends, missing);
+    }
+}
+
+// Names are independent of each other, so they can be looked up in groups.
+template <class Lookup>
+void InGroups(const std::string_view* names, std::size_t count, Lookup lookup) {
+    constexpr std::size_t kGroup = AttributeNameSet::kMaxNames;
+    for (std::size_t first = 0; first < count; first += kGroup) {
+        lookup(AttributeNameSet(names + first, count - first < kGroup ? count - first : kGroup), first);
     }
 }
 
@@ -194,25 +274,28 @@ void FindNames(std::string_view attributes, const std::string_view* names, std::
 
 void FindAttributes(std::string_view attributes, const std::string_view* names, std::size_t count,
                     std::size_t* positions) {
-    FindNames(attributes, names, count, positions, nullptr);
+    InGroups(names, count, [&](const AttributeNameSet& group, std::size_t first) {
+        FindNames(attributes, group, positions + first, nullptr);
+    });
+}
+
+void FindRawValues(std::string_view attributes, const AttributeNameSet& names, std::string_view* values) {
+    std::size_t positions[AttributeNameSet::kMaxNames];
+    std::size_t ends[AttributeNameSet::kMaxNames];
+    FindNames(attributes, names, positions, ends);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        // A value's end is found only after its opening quote.
+        const std::size_t start = positions[i] + names[i].size() + 2;
+        values[i] = ends[i] != kMissing ? std::string_view(attributes.data() + start, ends[i] - start)
+                                        : RawValueAt(attributes, positions[i], names[i].size());
+    }
 }
 
 void FindRawValues(std::string_view attributes, const std::string_view* names, std::size_t count,
                    std::string_view* values) {
-    // Names are independent of each other, so they can be looked up in groups.
-    constexpr std::size_t kGroup = 8;
-    for (std::size_t first = 0; first < count; first += kGroup) {
-        const std::size_t size = count - first < kGroup ? count - first : kGroup;
-        std::size_t positions[kGroup];
-        std::size_t ends[kGroup];
-        FindNames(attributes, names + first, size, positions, ends);
-        for (std::size_t i = 0; i < size; ++i) {
-            const std::size_t start = positions[i] + names[first + i].size() + 2;
-            values[first + i] = ends[i] != kMissing
-                                    ? attributes.substr(start, ends[i] - start)
-                                    : RawValueAt(attributes, positions[i], names[first + i].size());
-        }
-    }
+    InGroups(names, count, [&](const AttributeNameSet& group, std::size_t first) {
+        FindRawValues(attributes, group, values + first);
+    });
 }
 
 std::string_view RawValueAt(std::string_view attributes, std::size_t position, std::size_t nameSize) {

@@ -35,9 +35,34 @@ void ReadValueAt(std::string_view attributes, std::size_t position, std::size_t 
 // it holds no "&" it is the decoded value.
 std::string_view RawValueAt(std::string_view attributes, std::size_t position, std::size_t nameSize);
 
+// Names looked up together in many attribute texts, with what the lookup
+// needs of the names alone worked out once. Holds views: the names' bytes
+// must outlive the set.
+class AttributeNameSet {
+public:
+    static constexpr std::size_t kMaxNames = 8;
+
+    // count at most kMaxNames.
+    AttributeNameSet(const std::string_view* names, std::size_t count);
+
+    std::size_t size() const { return count_; }
+    std::string_view operator[](std::size_t i) const { return names_[i]; }
+    // The non-empty names are distinct and plain: no white space, '"' or '='.
+    bool plain() const { return plain_; }
+    const std::string_view* data() const { return names_; }
+
+private:
+    std::string_view names_[kMaxNames];
+    std::size_t count_;
+    bool plain_;
+};
+
 // Several attributes at once, as written: values[i] becomes
 // RawValueAt(attributes, position of names[i], names[i].size()), found in
 // one pass that also finds the ends of the values.
+void FindRawValues(std::string_view attributes, const AttributeNameSet& names, std::string_view* values);
+
+// The same for any number of names.
 void FindRawValues(std::string_view attributes, const std::string_view* names, std::size_t count,
                    std::string_view* values);
 
