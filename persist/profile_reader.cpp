@@ -148,9 +148,7 @@ private:
             return false;
         }
         m_inSection = true;
-        // A fresh index for the keys of each section element: its size
-        // follows the section's keys, and lookups stay in a small table.
-        if (m_skipDuplicateKeys) m_keyIndex = vevore::FoldedIndex<CXmlProfileKey*>();
+        if (m_skipDuplicateKeys) NewKeyIndex();
         m_sparesUsed = 0;
         return true;
     }
@@ -187,14 +185,18 @@ private:
         key->m_bReadOnly = ReadFlag(raw[kReadOnly]);
         key->m_nXsFlag = ReadFlag(raw[kXsFlag]);
         key->m_nSjFlag = ReadFlag(raw[kSjFlag]);
-        if (m_skipDuplicateKeys && m_keyIndex.Find(hash, 0, key->m_strName, KeyName) != nullptr) {
-            m_observer.RepeatedKey(m_sectionName, key->m_strName, tag);
-            DropKey(key);
-            ++m_profile.m_nDupKeys;
-            return;
+        vevore::FoldedIndex<CXmlProfileKey*>::Probe probe{nullptr, 0};
+        if (m_skipDuplicateKeys) {
+            probe = m_keyIndex.FindForAdd(hash, 0, key->m_strName, KeyName);
+            if (probe.found != nullptr) {
+                m_observer.RepeatedKey(m_sectionName, key->m_strName, tag);
+                DropKey(key);
+                ++m_profile.m_nDupKeys;
+                return;
+            }
         }
         if constexpr (Observer::kKeepsKeys) AppendOwned(m_section->m_Keys, key);
-        if (m_skipDuplicateKeys) m_keyIndex.Add(hash, 0, key);
+        if (m_skipDuplicateKeys) m_keyIndex.AddAt(probe, hash, 0, key);
         m_observer.StoredKey(*m_section, *key, raw[kValue]);
     }
 
@@ -224,6 +226,19 @@ private:
             delete key;
         } else {
             --m_sparesUsed;
+        }
+    }
+
+    // An empty index for the keys of a section element. The table of the
+    // one before is kept while its keys filled a fair part of it: clearing
+    // it costs its size, a few times those keys, and the next section then
+    // grows its index less often. A table left nearly empty is dropped, so
+    // that small sections after a large one do not clear the large table.
+    void NewKeyIndex() {
+        if (m_keyIndex.Size() * 8 >= m_keyIndex.TableSize()) {
+            m_keyIndex.Clear();
+        } else {
+            m_keyIndex = vevore::FoldedIndex<CXmlProfileKey*>();
         }
     }
 
