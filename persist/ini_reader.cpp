@@ -51,6 +51,11 @@ public:
     explicit LineClassifier(std::string_view text, Args&&... args)
         : text_(text), sink_(std::forward<Args>(args)...) {}
 
+    // Whether the lines read so far leave a named section current, for a
+    // text read in pieces; SetInNamedSection carries it into the next.
+    bool InNamedSection() const { return inNamedSection_; }
+    void SetInNamedSection(bool inNamedSection) { inNamedSection_ = inNamedSection; }
+
     // breakAt: the line break that ends the line, or the text's end.
     // Inlined into each scanner: left to itself the compiler calls it once
     // per line, which costs the plain read several percent.
@@ -395,6 +400,20 @@ void ReadIni(std::string_view bytes, IniVisitor& visitor) {
     const std::string_view text = DecodeIniText(bytes, &converted);
     Scan<VisitorSink>(text, visitor);
     visitor.OnEnd();
+}
+
+bool IniPieceReader::CanRead(std::string_view start) {
+    const bool marked = StartsWith(start, "\xEF\xBB\xBF") || StartsWith(start, "\xFF\xFE") ||
+                        StartsWith(start, "\xFE\xFF");
+    return !marked && !IsDoubleByteCodePage();
+}
+
+void IniPieceReader::Read(std::string_view piece) {
+    LineClassifier<VisitorSink> classifier(piece, visitor_);
+    classifier.SetInNamedSection(inNamedSection_);
+    ScanSingleByte(piece, classifier);
+    inNamedSection_ = classifier.InNamedSection();
+    visitor_.OnEnd();
 }
 
 void LocateIniLines(std::string_view text, IniLineVisitor& visitor) {

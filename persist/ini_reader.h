@@ -43,7 +43,8 @@ public:
     // header, in a section whose name is empty, and lines without "=" are
     // not passed on.
     virtual void OnEntry(std::string_view key, std::string_view value) = 0;
-    // The text is done; the views passed so far go out of scope after it.
+    // The text is done (or, for IniPieceReader, the piece); the views
+    // passed so far go out of scope after it.
     virtual void OnEnd() {}
 };
 
@@ -52,6 +53,29 @@ public:
 // the text converted to the ANSI code page first. Any other text is taken
 // byte for byte as ANSI text.
 void ReadIni(std::string_view bytes, IniVisitor& visitor);
+
+// Reads a text handed over in pieces exactly as ReadIni reads the pieces
+// joined, without holding the whole. Only for text without a mark, in a
+// code page where every ASCII byte is a character of its own (where a line
+// break is always one): see CanRead. Each piece but the last must end just
+// after a line break, or with blanks after one.
+class IniPieceReader {
+public:
+    explicit IniPieceReader(IniVisitor& visitor) : visitor_(visitor) {}
+
+    // Whether a text that starts with start (its first three bytes or
+    // more, or the whole text) can be read in pieces under the current
+    // code page.
+    static bool CanRead(std::string_view start);
+
+    // Reads one piece; calls the visitor's OnEnd after it, when the views
+    // into the piece go out of scope.
+    void Read(std::string_view piece);
+
+private:
+    IniVisitor& visitor_;
+    bool inNamedSection_ = false;  // the section the last piece ended in has a name
+};
 
 // How the reader takes a line of text.
 enum class IniLineKind {

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "persist/byte_count.h"
 #include "persist/indexed_store.h"
@@ -55,6 +59,9 @@ class StoringVisitor : public IniVisitor {
 public:
     StoringVisitor(CXmlProfile& profile, std::string_view text) : store_(profile), text_(text) {}
 
+    // The text read next, for a text read in pieces.
+    void SetText(std::string_view text) { text_ = text; }
+
     void OnSection(std::string_view name) override {
         StoreAll();
         store_.SelectSection(name, ExpectedEntries(text_, name));
@@ -93,11 +100,116 @@ private:
     std::size_t count_ = 0;
 };
 
+// Where the last section that starts in text after its first byte likely
+// starts: the last "[" that begins a line (blanks before it allowed), as
+// LikelySectionEnd tells a section's end; 0 when there is none.
+std::size_t LastLikelySectionStart(std::string_view text) {
+    for (std::size_t at = text.rfind('['); at != std::string_view::npos && at > 0;
+         at = text.rfind('[', at - 1)) {
+        std::size_t before = at;
+        while (before > 0 && IsLineBlank(text[before - 1])) --before;
+        if (before > 0 && (text[before - 1] == '\n' || text[before - 1] == '\r')) return at;
+    }
+    return 0;
+}
+
+// The bytes read from a file and not stored yet, at the front of a block
+// that is never zeroed (every byte looked at was read).
+class ReadBuffer {
+public:
+    explicit ReadBuffer(std::size_t capacity)
+        : bytes_(new char[capacity]), capacity_(capacity) {}
+
+    std::string_view Text() const { return {bytes_.get(), filled_}; }
+    std::size_t Capacity() const { return capacity_; }
+
+    // Fills the rest of the block from the file; false when a read fails.
+    // *atEnd: the read came back short, which ends the file.
+    bool Fill(platform::FileHandle file, std::size_t* got, bool* atEnd) {
+        constexpr std::size_t kMaxRead = platform::kMaxWritePiece;  // any count that fits 32 bits
+        const std::size_t want = std::min(capacity_ - filled_, kMaxRead);
+        std::uint32_t read = 0;
+        if (!platform::ReadBytes(file, bytes_.get() + filled_, static_cast<std::uint32_t>(want), &read)) {
+            return false;
+        }
+        filled_ += read;
+        *got = read;
+        *atEnd = read < want;
+        return true;
+    }
+
+    // Drops the first count bytes; the rest moves to the front.
+    void Consume(std::size_t count) {
+        std::memmove(bytes_.get(), bytes_.get() + count, filled_ - count);
+        filled_ -= count;
+    }
+
+    void Grow(std::size_t capacity) {
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        std::memcpy(grown.get(), bytes_.get(), filled_);
+        bytes_ = std::move(grown);
+        capacity_ = capacity;
+    }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_;
+    std::size_t filled_ = 0;
+};
+
 }  // namespace
 
 void StoreIniText(CXmlProfile& profile, std::string_view bytes) {
     StoringVisitor visitor(profile, bytes);
     ReadIni(bytes, visitor);
+}
+
+bool StoreIniFile(CXmlProfile& profile, platform::FileHandle file, std::size_t* bytesRead,
+                  std::size_t pieceBytes) {
+    // The file's size, where known, keeps the buffer from outgrowing the
+    // file; one byte more lets the read that reaches the end come back
+    // short, which spares the read that would find nothing.
+    std::uint32_t size = 0;
+    const bool sized = platform::FileSize(file, &size);
+    const std::size_t minimum = std::max<std::size_t>(pieceBytes, 16);
+    ReadBuffer buffer(sized ? std::min<std::size_t>(minimum, std::size_t{size} + 1) : minimum);
+    std::size_t total = 0;  // bytes read from the file
+    StoringVisitor visitor(profile, {});
+    IniPieceReader reader(visitor);
+    bool inPieces = true;
+    for (bool first = true;; first = false) {
+        std::size_t got = 0;
+        bool atEnd = false;
+        if (!buffer.Fill(file, &got, &atEnd)) return false;
+        total += got;
+        *bytesRead = total;
+        const std::string_view text = buffer.Text();
+        if (first) inPieces = IniPieceReader::CanRead(text);
+        if (atEnd) {
+            if (inPieces) {
+                visitor.SetText(text);
+                reader.Read(text);
+            } else {
+                StoreIniText(profile, text);
+            }
+            return true;
+        }
+        const std::size_t cut = inPieces ? LastLikelySectionStart(text) : 0;
+        if (cut == 0) {
+            // One section fills the buffer (or the text is read whole): the
+            // rest of the file is read at once, as a section this long is
+            // likely most of it, and growing by steps would hold the old
+            // buffer and the new one at each step. Without a size, or past
+            // it (the file grew), by doubling.
+            const std::size_t unread = sized && size > total ? size - total : 0;
+            buffer.Grow(std::max(text.size() + unread + 1, 2 * buffer.Capacity()));
+            continue;
+        }
+        const std::string_view piece = text.substr(0, cut);
+        visitor.SetText(piece);
+        reader.Read(piece);
+        buffer.Consume(cut);
+    }
 }
 
 }  // namespace vevore

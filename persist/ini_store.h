@@ -2,9 +2,12 @@
 #ifndef VEVORE_PERSIST_INI_STORE_H
 #define VEVORE_PERSIST_INI_STORE_H
 
+#include <cstddef>
 #include <string_view>
 
 #include <vevore/vevore.h>
+
+#include "module/platform/platform.h"
 
 namespace vevore {
 
@@ -14,6 +17,20 @@ namespace vevore {
 // case meet in one section or key that keeps the name as first met, and an
 // empty key name appends a key every time. Linear in the text's size.
 void StoreIniText(CXmlProfile& profile, std::string_view bytes);
+
+// The first size of the buffer through which StoreIniFile reads a file.
+constexpr std::size_t kIniPieceBytes = std::size_t{64} * 1024;
+
+// Reads an open file to its end and stores it as StoreIniText stores the
+// file's bytes. Where the reader allows (IniPieceReader::CanRead), the file
+// goes through a buffer of pieceBytes, each piece cut where a section
+// likely starts, so that the memory held is the largest section rather
+// than the whole file; a section longer than the buffer grows it. A read
+// that gives fewer bytes than asked ends the file. *bytesRead receives the
+// number of bytes read. False when a read fails: the profile then holds
+// what the pieces before it gave.
+bool StoreIniFile(CXmlProfile& profile, platform::FileHandle file, std::size_t* bytesRead,
+                  std::size_t pieceBytes = kIniPieceBytes);
 
 }  // namespace vevore
 
