@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "module/codepage.h"
@@ -203,8 +205,9 @@ private:
     std::size_t breaks_ = 0;
 };
 
-// Finds the next occurrence of one byte, remembering it, so that searching
-// for CR and for LF separately stays linear however the lines end.
+// Finds the next occurrence of one byte, remembering it, so that a byte
+// that few lines hold (a zero byte) is searched for once over the text,
+// not once per line.
 class NextByte {
 public:
     NextByte(std::string_view text, char c) : text_(text), c_(c), next_(Find(0)) {}
@@ -225,20 +228,81 @@ private:
     std::size_t next_;
 };
 
+// The first line break at or after a line's start, and its first "="
+// before that break (kNone when there is none).
+struct LineBreakAndEquals {
+    std::size_t lineBreak;
+    std::size_t firstEquals;
+};
+
+// The plain form of FindLineBreakAndEquals, byte by byte from pos.
+LineBreakAndEquals FindByBytes(const char* data, std::size_t pos, std::size_t size,
+                               std::size_t equals) {
+    for (; pos < size; ++pos) {
+        const char c = data[pos];
+        if (IsLineBreak(c)) return {pos, equals};
+        if (c == '=' && equals == kNone) equals = pos;
+    }
+    return {size, equals};
+}
+
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+
+// The high bit set in the lowest byte of word that equals the byte that
+// pattern repeats; a bit above that one may be set too (a borrow carries
+// up from the match), never a bit below it. Zero when no byte matches.
+inline std::uint64_t MarkLowestMatch(std::uint64_t word, std::uint64_t pattern) {
+    const std::uint64_t x = word ^ pattern;
+    return (x - kEveryByte) & ~x & (kEveryByte << 7);
+}
+
+// The two searches of a line, for CR or LF and for "=", in one pass of
+// eight bytes a step: the byte-wise search cost a load a tenth of its time
+// in the calls of three searches per line. Reads only inside the text.
+LineBreakAndEquals FindLineBreakAndEquals(const char* data, std::size_t pos, std::size_t size) {
+    std::size_t equals = kNone;
+    for (; size - pos >= 8; pos += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + pos, 8);
+        // The lowest mark of the two is exact: each one's false marks lie
+        // above its own match.
+        const std::uint64_t breaks =
+            MarkLowestMatch(word, kEveryByte * '\r') | MarkLowestMatch(word, kEveryByte * '\n');
+        if (equals == kNone) {
+            const std::uint64_t marks = MarkLowestMatch(word, kEveryByte * '=');
+            if (marks != 0) equals = pos + static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
+        }
+        if (breaks != 0) {
+            const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctzll(breaks)) / 8;
+            return {at, equals < at ? equals : kNone};
+        }
+    }
+    return FindByBytes(data, pos, size, equals);
+}
+
+#else
+
+LineBreakAndEquals FindLineBreakAndEquals(const char* data, std::size_t pos, std::size_t size) {
+    return FindByBytes(data, pos, size, kNone);
+}
+
+#endif
+
 // Code pages where every ASCII byte is a character: searches run over bytes.
 template <class Classifier>
 void ScanSingleByte(std::string_view text, Classifier& classifier) {
     const char* data = text.data();
     const std::size_t size = text.size();
-    NextByte nextCr(text, '\r');
-    NextByte nextLf(text, '\n');
     NextByte nextZero(text, '\0');  // most texts hold none: one search for all lines
     std::size_t pos = 0;
     for (;;) {
         // Leading blanks, line breaks and blank lines alike.
         while (pos < size && IsIniBlank(data[pos])) ++pos;
         if (pos >= size) return;
-        const std::size_t lineEnd = std::min(nextCr.From(pos), nextLf.From(pos));
+        const LineBreakAndEquals found = FindLineBreakAndEquals(data, pos, size);
+        const std::size_t lineEnd = found.lineBreak;
 
         Line line;
         line.begin = pos;
@@ -255,9 +319,8 @@ void ScanSingleByte(std::string_view text, Classifier& classifier) {
             }
         }
         if (line.lastBracket == kNone) {  // not a header: maybe an entry
-            std::size_t equals = body.find('=');
-            if (equals != kNone) {
-                line.firstEquals = line.begin + equals;
+            if (found.firstEquals != kNone) {  // never a blank: inside the trimmed line
+                line.firstEquals = found.firstEquals;
                 line.keyEnd = line.firstEquals;
                 while (line.keyEnd > line.begin && IsIniBlank(data[line.keyEnd - 1])) --line.keyEnd;
             }
