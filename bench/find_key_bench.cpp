@@ -5,7 +5,10 @@
 //   StrcasecmpWalk  the same key ring walked with strcasecmp, the peer of
 //                   FindKeyInSection (the goal: within 1.2x of it);
 //   StrcasecmpWalkWithSection  the section ring, then the key ring, walked
-//                   with strcasecmp: the peer of FindKey and GetKey by names;
+//                   with strcasecmp: the peer of FindKey by names;
+//   StrcasecmpWalkWithSectionCopy  the same walk, then the std::string that
+//                   GetKey returns (the value found, else the default): the
+//                   peer of GetKey;
 //   FoldedHashMap   a std::unordered_map keyed by the folded name, folding
 //                   the query on each lookup (what an index would cost).
 #include <strings.h>
@@ -43,6 +46,16 @@ std::string Query(long count, long where) {
     name[0] = 'k';
     name[1] = 'E';
     return name;
+}
+
+// The query of the loops that return a string, kept on the heap: a wide
+// read of a query on the stack (strlen's, strcasecmp's) would reach the
+// returned string just stored beside it and stall on the store, a cost of
+// the loop's layout, not of the work.
+std::string HeapQuery(long count, long where) {
+    std::string query = Query(count, where);
+    query.reserve(64);
+    return query;
 }
 
 struct Fixture {
@@ -86,7 +99,7 @@ void FindKeyInSection(benchmark::State& state) {
 
 void GetKey(benchmark::State& state) {
     Fixture& fixture = Prepare(state);
-    const std::string query = Query(state.range(1), state.range(2));
+    const std::string query = HeapQuery(state.range(1), state.range(2));
     for (auto _ : state) {
         benchmark::DoNotOptimize(fixture.profile.GetKey("Settings", query.c_str(), "none"));
     }
@@ -118,6 +131,18 @@ void StrcasecmpWalkWithSection(benchmark::State& state) {
     for (auto _ : state) {
         CXmlProfile::SectionNode* section = StrcasecmpFind(fixture.profile.m_Sections.First(), "Settings");
         benchmark::DoNotOptimize(StrcasecmpFind(section->m_pData->m_Keys.First(), query.c_str()));
+    }
+}
+
+// The peer of GetKey: the walk by names, then the returned copy.
+void StrcasecmpWalkWithSectionCopy(benchmark::State& state) {
+    Fixture& fixture = Prepare(state);
+    const std::string query = HeapQuery(state.range(1), state.range(2));
+    for (auto _ : state) {
+        CXmlProfile::SectionNode* section = StrcasecmpFind(fixture.profile.m_Sections.First(), "Settings");
+        const CXmlProfile::KeyNode* key = StrcasecmpFind(section->m_pData->m_Keys.First(), query.c_str());
+        std::string value = key != nullptr ? key->m_pData->m_strValue : std::string("none");
+        benchmark::DoNotOptimize(value);
     }
 }
 
@@ -167,6 +192,7 @@ BENCHMARK(FindKeyInSection)->Apply(LookupArguments);
 BENCHMARK(GetKey)->Apply(LookupArguments);
 BENCHMARK(StrcasecmpWalk)->Apply(LookupArguments);
 BENCHMARK(StrcasecmpWalkWithSection)->Apply(LookupArguments);
+BENCHMARK(StrcasecmpWalkWithSectionCopy)->Apply(LookupArguments);
 BENCHMARK(FoldedHashMap)->Apply(LookupArguments);
 BENCHMARK(EqualsNoCaseOnly)->Arg(65001)->Arg(936)->Arg(1252);
 BENCHMARK(StrcasecmpOnly);
