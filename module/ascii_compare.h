@@ -9,9 +9,18 @@
 #define VEVORE_MODULE_ASCII_COMPARE_H
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+// The lookup loops want the verdict in their body, whatever the compiler's
+// measure of its size.
+#if defined(__GNUC__)
+#  define VEVORE_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#  define VEVORE_ALWAYS_INLINE inline
+#endif
 
 namespace vevore::ascii {
 
@@ -27,8 +36,8 @@ inline std::uint64_t Load8(const unsigned char* p) {
 }
 
 // Given eight ASCII bytes x (no high bit set, so no addition carries from
-// one byte into the next) and the case bits in which another word differs
-// from it: true when every such byte is a letter.
+// one byte into the next) and the bits diff in which another word differs
+// from it: true when diff holds only case bits (0x20) of letters.
 inline bool CaseBitsAreOnLetters(std::uint64_t x, std::uint64_t diff) {
     const std::uint64_t lower = x | kCaseBits;
     const std::uint64_t atLeastA = lower + 0x1F1F1F1F1F1F1F1Full;  // byte >= 'a'
@@ -39,6 +48,45 @@ inline bool CaseBitsAreOnLetters(std::uint64_t x, std::uint64_t diff) {
 
 inline unsigned char Lower(unsigned char b) {
     return static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+}
+
+// Up to eight bytes of p (1 <= n <= 8) as one word, reading no byte past
+// p + n: four to eight bytes as two overlapping halves, fewer as the first,
+// middle and last byte. Two names loaded with the same n hold the same
+// positions in the same places, so the words compare as the bytes would.
+VEVORE_ALWAYS_INLINE std::uint64_t LoadShort(const unsigned char* p, std::size_t n) {
+    if (n >= 4) {
+        std::uint32_t first;
+        std::uint32_t last;
+        std::memcpy(&first, p, sizeof first);
+        std::memcpy(&last, p + n - 4, sizeof last);
+        return first | std::uint64_t{last} << 32;
+    }
+    return p[0] | std::uint64_t{p[n / 2]} << 8 | std::uint64_t{p[n - 1]} << 16;
+}
+
+// The verdict on one word of each name: kEqual means equal so far.
+VEVORE_ALWAYS_INLINE Verdict WordVerdict(std::uint64_t x, std::uint64_t y) {
+    if ((x | y) & kHighBits) return Verdict::kUndecided;
+    return CaseBitsAreOnLetters(x, x ^ y) ? Verdict::kEqual : Verdict::kDifferent;
+}
+
+// QuickAsciiVerdict's verdict from the first word alone (eight bytes, or
+// fewer up to the shorter end); undecided also when the names go on past a
+// first word that settles nothing.
+VEVORE_ALWAYS_INLINE Verdict FirstWordVerdict(std::string_view a, std::string_view b) {
+    const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+    const std::size_t n = std::min(a.size(), b.size());
+    Verdict verdict = Verdict::kEqual;
+    if (n >= 8) {
+        verdict = WordVerdict(Load8(pa), Load8(pb));
+    } else if (n > 0) {
+        verdict = WordVerdict(LoadShort(pa, n), LoadShort(pb, n));
+    }
+    if (verdict != Verdict::kEqual) return verdict;
+    if (n > 8) return Verdict::kUndecided;
+    return a.size() == b.size() ? Verdict::kEqual : Verdict::kDifferent;
 }
 
 // Settles ASCII names: byte-equal or equal but for the case of letters

@@ -11,6 +11,12 @@
 #include "module/codepage.h"
 #include "vevore/xml_profile.h"
 
+#if defined(__GNUC__)
+#  define VEVORE_LOOKUP_NOINLINE __attribute__((noinline))
+#else
+#  define VEVORE_LOOKUP_NOINLINE
+#endif
+
 namespace {
 
 using SectionNode = CXmlProfile::SectionNode;
@@ -35,12 +41,44 @@ inline bool NameMatches(std::string_view stored, std::string_view name) {
     return vevore::EqualsNoCase(stored, name);
 }
 
-// The first key of the ring at or after `from` whose name matches.
-KeyNode* FindKeyFrom(KeyNode* from, std::string_view name) {
-    for (KeyNode* node = from; IsItem(node); node = node->m_pNext) {
+// The first node of the ring at or after `from` whose name matches.
+template <class Node>
+VEVORE_LOOKUP_NOINLINE Node* FindFromWithFallback(Node* from, std::string_view name) {
+    for (Node* node = from; IsItem(node); node = node->m_pNext) {
         if (NameMatches(node->m_pData->m_strName, name)) return node;
     }
     return nullptr;
+}
+
+// The same walk, for as long as the first word of each name settles it. It
+// calls nothing and holds little, so a hit at the front costs no saved
+// registers; the first name it cannot settle hands the rest of the walk to
+// the loop above.
+template <class Node>
+inline Node* FindFrom(Node* from, std::string_view name) {
+    for (Node* node = from; IsItem(node); node = node->m_pNext) {
+        switch (vevore::ascii::FirstWordVerdict(node->m_pData->m_strName, name)) {
+            case vevore::ascii::Verdict::kEqual: return node;
+            case vevore::ascii::Verdict::kDifferent: break;
+            case vevore::ascii::Verdict::kUndecided: return FindFromWithFallback(node, name);
+        }
+    }
+    return nullptr;
+}
+
+KeyNode* FindKeyFrom(KeyNode* from, std::string_view name) { return FindFrom(from, name); }
+
+// The lookups by name behind the public ones, which may not call each other
+// for speed: an exported function can be replaced at load time, so the
+// compiler keeps every call to one.
+SectionNode* FindSectionIn(const CLinkedList<CXmlProfileSection>& sections, const char* section) {
+    if (IsNullOrEmpty(section)) return nullptr;
+    return FindFrom(sections.First(), std::string_view(section));
+}
+
+KeyNode* FindKeyIn(SectionNode* section, const char* key) {
+    if (!IsItem(section) || IsNullOrEmpty(key)) return nullptr;
+    return FindFrom(section->m_pData->m_Keys.First(), std::string_view(key));
 }
 
 // A replacing value cut to the profile's limit. The comparison is signed, so
@@ -54,25 +92,19 @@ std::string_view LimitValue(std::string_view value, std::int32_t limit) {
 }  // namespace
 
 SectionNode* CXmlProfile::FindSection(const char* section) {
-    if (IsNullOrEmpty(section)) return nullptr;
-    const std::string_view name(section);
-    for (SectionNode* node = m_Sections.First(); IsItem(node); node = node->m_pNext) {
-        if (NameMatches(node->m_pData->m_strName, name)) return node;
-    }
-    return nullptr;
+    return FindSectionIn(m_Sections, section);
 }
 
 KeyNode* CXmlProfile::FindKey(SectionNode* section, const char* key) {
-    if (!IsItem(section) || IsNullOrEmpty(key)) return nullptr;
-    return FindKeyFrom(section->m_pData->m_Keys.First(), key);
+    return FindKeyIn(section, key);
 }
 
 KeyNode* CXmlProfile::FindKey(const char* section, const char* key) {
-    return FindKey(FindSection(section), key);
+    return FindKeyIn(FindSectionIn(m_Sections, section), key);
 }
 
 std::string CXmlProfile::GetKey(const char* section, const char* key, const char* def) {
-    const KeyNode* node = FindKey(section, key);
+    const KeyNode* node = FindKeyIn(FindSectionIn(m_Sections, section), key);
     if (node != nullptr) return node->m_pData->m_strValue;
     return def != nullptr ? def : "";
 }

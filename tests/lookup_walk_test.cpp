@@ -1,0 +1,155 @@
+// The lookups' first-word verdict and their walk against the plain forms:
+// EqualsNoCase on every pair, and a walk of the ring with EqualsNoCase, on
+// random names of 0 to 40 bytes mixing ASCII, UTF-8 and double-byte
+// characters in their case variants.
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "module/ascii_compare.h"
+#include "module/codepage.h"
+#include "tests/code_page_scope.h"
+#include <vevore/vevore.h>
+
+namespace {
+
+using vevore::ascii::FirstWordVerdict;
+using vevore::ascii::Verdict;
+
+// Pieces of names: ASCII on both sides of the letters' ranges; UTF-8 that
+// folds (to ASCII too: KELVIN SIGN, LONG S), invalid and lone bytes;
+// double-byte characters whose trail byte is an ASCII letter, which must
+// never fold, and a lead byte that may end up alone.
+const char* const kPieces[] = {
+    "A", "a", "Z", "z", "@", "[", "`", "{", "0", "_", " ", "K", "k", "S", "s", "ey",
+    "\xC3\xA9", "\xC3\x89", "\xE2\x84\xAA", "\xC5\xBF", "\xFF", "\x80",
+    "\x81\x41", "\x81\x61", "\xB0\xA1", "\x81",
+};
+
+std::string RandomName(std::mt19937& random, bool asciiOnly) {
+    const std::size_t target = random() % 41;
+    const std::size_t pieces = asciiOnly ? 16 : sizeof kPieces / sizeof kPieces[0];
+    std::string name;
+    while (name.size() < target) name += kPieces[random() % pieces];
+    return name.substr(0, target);
+}
+
+// The name again with the case bit of some ASCII bytes flipped (letters
+// and others, trail bytes included), sometimes lengthened or cut.
+std::string Variant(std::mt19937& random, std::string name) {
+    for (char& c : name) {
+        // A space stays: flipped, it would end the C string.
+        if (static_cast<unsigned char>(c) < 0x80 && c != ' ' && random() % 3 == 0) {
+            c = static_cast<char>(c ^ 0x20);
+        }
+    }
+    switch (random() % 8) {
+        case 0: name += kPieces[random() % 4]; break;
+        case 1: if (!name.empty()) name.pop_back(); break;
+        default: break;
+    }
+    return name;
+}
+
+const unsigned int kCodePages[] = {65001u, 936u, 932u, 949u, 950u, 1252u};
+
+TEST(LookupWalk, FirstWordVerdictAgreesWithEqualsNoCase) {
+    for (unsigned int codepage : kCodePages) {
+        vevore_test::CodePageScope scope(codepage);
+        ASSERT_TRUE(scope.Selected());
+        std::mt19937 random(codepage);
+        for (int i = 0; i < 40000; ++i) {
+            const std::string a = RandomName(random, i % 4 == 0);
+            const std::string b = random() % 4 == 0 ? RandomName(random, false) : Variant(random, a);
+            const Verdict verdict = FirstWordVerdict(a, b);
+            if (verdict == Verdict::kUndecided) continue;
+            ASSERT_EQ(verdict == Verdict::kEqual, vevore::EqualsNoCase(a, b))
+                << codepage << ": '" << a << "' / '" << b << "'";
+        }
+    }
+}
+
+// The fast path has to settle what it is for: ASCII names whose shorter
+// one fits a word, and ASCII names that differ in their first word.
+TEST(LookupWalk, FirstWordVerdictSettlesShortAsciiNames) {
+    const struct {
+        const char* a;
+        const char* b;
+        Verdict verdict;
+    } cases[] = {
+        {"", "", Verdict::kEqual},
+        {"", "a", Verdict::kDifferent},
+        {"k", "K", Verdict::kEqual},
+        {"ab", "aB", Verdict::kEqual},
+        {"abc", "abd", Verdict::kDifferent},
+        {"Width", "wIDTH", Verdict::kEqual},
+        {"Width", "Widt", Verdict::kDifferent},
+        {"a@c", "a`c", Verdict::kDifferent},  // '@' ^ '`' is the case bit
+        {"Key00000", "kEY00000", Verdict::kEqual},
+        {"Key00000", "Key00001", Verdict::kDifferent},
+        {"Key0000[", "Key0000{", Verdict::kDifferent},
+        {"Key00000", "Key000001", Verdict::kDifferent},
+        {"Keys00000", "Key000001", Verdict::kDifferent},
+        {"Key000001", "kEY000001", Verdict::kUndecided},  // equal so far, more to read
+        {"K\xC3\xA9y", "k\xC3\x89Y", Verdict::kUndecided},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FirstWordVerdict(c.a, c.b), c.verdict) << c.a << " / " << c.b;
+    }
+}
+
+template <class Node>
+Node* PlainFind(Node* first, const std::string& name) {
+    if (name.empty()) return nullptr;
+    for (Node* node = first; node != nullptr && node->m_pData != nullptr; node = node->m_pNext) {
+        if (vevore::EqualsNoCase(node->m_pData->m_strName, name)) return node;
+    }
+    return nullptr;
+}
+
+// Records added straight to the rings, as a host may: names that fold
+// alike stand side by side, so the first in list order has to win.
+TEST(LookupWalk, LookupsFindWhatAPlainWalkFinds) {
+    for (unsigned int codepage : {65001u, 936u}) {
+        vevore_test::CodePageScope scope(codepage);
+        ASSERT_TRUE(scope.Selected());
+        std::mt19937 random(codepage + 1);
+        for (int round = 0; round < 20; ++round) {
+            CXmlProfile profile;
+            std::vector<std::string> sectionNames;
+            std::vector<std::string> names;
+            for (int s = 0; s < 4; ++s) {
+                auto* section = new CXmlProfileSection;
+                section->m_strName = s % 2 == 0 ? RandomName(random, true) : Variant(random, "Settings");
+                sectionNames.push_back(section->m_strName);
+                names.push_back(section->m_strName);
+                profile.m_Sections.AddTail(section);
+                for (int k = 0; k < 30; ++k) {
+                    std::string name = k % 5 == 4 && !names.empty() ? Variant(random, names.back())
+                                                                    : RandomName(random, k % 2 == 0);
+                    names.push_back(name);
+                    section->m_Keys.AddTail(
+                        new CXmlProfileKey(name.c_str(), std::to_string(k).c_str(), 0));
+                }
+            }
+            for (int q = 0; q < 300; ++q) {
+                const std::string sectionName = random() % 8 == 0 ? RandomName(random, false)
+                                                : Variant(random, sectionNames[random() % 4]);
+                const std::string key = random() % 4 == 0 ? RandomName(random, false)
+                                                          : Variant(random, names[random() % names.size()]);
+                CXmlProfile::SectionNode* section = PlainFind(profile.m_Sections.First(), sectionName);
+                ASSERT_EQ(profile.FindSection(sectionName.c_str()), section) << sectionName;
+                CXmlProfile::KeyNode* expected =
+                    section == nullptr ? nullptr : PlainFind(section->m_pData->m_Keys.First(), key);
+                ASSERT_EQ(profile.FindKey(section, key.c_str()), expected) << sectionName << " / " << key;
+                ASSERT_EQ(profile.FindKey(sectionName.c_str(), key.c_str()), expected);
+                ASSERT_EQ(profile.GetKey(sectionName.c_str(), key.c_str(), "none"),
+                          expected == nullptr ? "none" : expected->m_pData->m_strValue);
+            }
+        }
+    }
+}
+
+}  // namespace
