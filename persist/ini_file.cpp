@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "module/platform/platform.h"
+#include "module/platform/whole_read.h"
 #include "module/utf16_round_trip.h"
 #include "persist/ini_line_rules.h"
 #include "persist/ini_plain_entry.h"
@@ -135,7 +136,8 @@ int CXmlProfile::LoadIni(const char* fileName, ENCODING encoding) {
 
     m_bFileOpen = 1;
     if (!named) return 0;
-    const platform::FileHandle file = platform::OpenExisting(name.c_str());
+    std::uint64_t size = 0;
+    const platform::FileHandle file = platform::OpenForWholeRead(name.c_str(), &size);
     if (!platform::IsValid(file)) return 0;
     struct Closer {
         platform::FileHandle file;
@@ -145,7 +147,7 @@ int CXmlProfile::LoadIni(const char* fileName, ENCODING encoding) {
     // profile as one that fails at once.
     const std::int32_t modified = m_bModified;
     std::size_t bytesRead = 0;
-    if (!vevore::StoreIniFile(*this, file, &bytesRead)) {
+    if (!vevore::StoreIniFile(*this, file, size, &bytesRead)) {
         DeleteContents();
         m_bModified = modified;
         return 0;
