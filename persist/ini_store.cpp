@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "module/platform/whole_read.h"
 #include "persist/byte_count.h"
 #include "persist/indexed_store.h"
 #include "persist/ini_reader.h"
@@ -123,18 +124,20 @@ public:
     std::string_view Text() const { return {bytes_.get(), filled_}; }
     std::size_t Capacity() const { return capacity_; }
 
-    // Fills the rest of the block from the file; false when a read fails.
-    // *atEnd: the read came back short, which ends the file.
-    bool Fill(platform::FileHandle file, std::size_t* got, bool* atEnd) {
+    bool Full() const { return filled_ == capacity_; }
+
+    // One read into the rest of the block; false when it fails. *short:
+    // it gave fewer bytes than there was room for.
+    bool Fill(platform::FileHandle file, std::size_t* got, bool* cameShort) {
         constexpr std::size_t kMaxRead = platform::kMaxWritePiece;  // any count that fits 32 bits
         const std::size_t want = std::min(capacity_ - filled_, kMaxRead);
         std::uint32_t read = 0;
-        if (!platform::ReadBytes(file, bytes_.get() + filled_, static_cast<std::uint32_t>(want), &read)) {
+        if (!platform::ReadOnce(file, bytes_.get() + filled_, static_cast<std::uint32_t>(want), &read)) {
             return false;
         }
         filled_ += read;
         *got = read;
-        *atEnd = read < want;
+        *cameShort = read < want;
         return true;
     }
 
@@ -164,27 +167,32 @@ void StoreIniText(CXmlProfile& profile, std::string_view bytes) {
     ReadIni(bytes, visitor);
 }
 
-bool StoreIniFile(CXmlProfile& profile, platform::FileHandle file, std::size_t* bytesRead,
-                  std::size_t pieceBytes) {
-    // The file's size, where known, keeps the buffer from outgrowing the
-    // file; one byte more lets the read that reaches the end come back
-    // short, which spares the read that would find nothing.
-    std::uint32_t size = 0;
-    const bool sized = platform::FileSize(file, &size);
+bool StoreIniFile(CXmlProfile& profile, platform::FileHandle file, std::uint64_t size,
+                  std::size_t* bytesRead, std::size_t pieceBytes) {
+    // The buffer never outgrows the file; one byte more than the file holds
+    // lets the read that reaches its end come back short, which tells the
+    // end without one more read (unless the file has grown since).
     const std::size_t minimum = std::max<std::size_t>(pieceBytes, 16);
-    ReadBuffer buffer(sized ? std::min<std::size_t>(minimum, std::size_t{size} + 1) : minimum);
-    std::size_t total = 0;  // bytes read from the file
+    const std::size_t sizePlusOne =
+        size < std::uint64_t{SIZE_MAX} ? static_cast<std::size_t>(size) + 1 : SIZE_MAX;
+    ReadBuffer buffer(std::min(minimum, sizePlusOne));
+    std::uint64_t total = 0;  // bytes read from the file
     StoringVisitor visitor(profile, {});
     IniPieceReader reader(visitor);
-    bool inPieces = true;
-    for (bool first = true;; first = false) {
+    bool decided = false;  // whether the text can be read in pieces is known
+    bool inPieces = false;
+    for (;;) {
         std::size_t got = 0;
-        bool atEnd = false;
-        if (!buffer.Fill(file, &got, &atEnd)) return false;
+        bool cameShort = false;
+        if (!buffer.Fill(file, &got, &cameShort)) return false;
         total += got;
-        *bytesRead = total;
+        *bytesRead = static_cast<std::size_t>(total);
         const std::string_view text = buffer.Text();
-        if (first) inPieces = IniPieceReader::CanRead(text);
+        const bool atEnd = got == 0 || (cameShort && total >= size);
+        if (!decided && (text.size() >= 3 || atEnd)) {  // a mark has three bytes at most
+            inPieces = IniPieceReader::CanRead(text);
+            decided = true;
+        }
         if (atEnd) {
             if (inPieces) {
                 visitor.SetText(text);
@@ -194,14 +202,15 @@ bool StoreIniFile(CXmlProfile& profile, platform::FileHandle file, std::size_t* 
             }
             return true;
         }
-        const std::size_t cut = inPieces ? LastLikelySectionStart(text) : 0;
+        const std::size_t cut = decided && inPieces ? LastLikelySectionStart(text) : 0;
         if (cut == 0) {
+            if (!buffer.Full()) continue;  // a short read: the rest comes next
             // One section fills the buffer (or the text is read whole): the
             // rest of the file is read at once, as a section this long is
             // likely most of it, and growing by steps would hold the old
-            // buffer and the new one at each step. Without a size, or past
-            // it (the file grew), by doubling.
-            const std::size_t unread = sized && size > total ? size - total : 0;
+            // buffer and the new one at each step. Past the size (the file
+            // grew), by doubling.
+            const std::size_t unread = size > total ? static_cast<std::size_t>(size - total) : 0;
             buffer.Grow(std::max(text.size() + unread + 1, 2 * buffer.Capacity()));
             continue;
         }

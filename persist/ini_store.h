@@ -3,6 +3,7 @@
 #define VEVORE_PERSIST_INI_STORE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include <vevore/vevore.h>
@@ -21,16 +22,16 @@ void StoreIniText(CXmlProfile& profile, std::string_view bytes);
 // The first size of the buffer through which StoreIniFile reads a file.
 constexpr std::size_t kIniPieceBytes = std::size_t{64} * 1024;
 
-// Reads an open file to its end and stores it as StoreIniText stores the
-// file's bytes. Where the reader allows (IniPieceReader::CanRead), the file
-// goes through a buffer of pieceBytes, each piece cut where a section
-// likely starts, so that the memory held is the largest section rather
-// than the whole file; a section longer than the buffer grows it. A read
-// that gives fewer bytes than asked ends the file. *bytesRead receives the
+// Reads a file to its end and stores it as StoreIniText stores the file's
+// bytes. file comes from platform::OpenForWholeRead, which gave its size.
+// Where the reader allows (IniPieceReader::CanRead), the file goes through
+// a buffer of pieceBytes, each piece cut where a section likely starts, so
+// that the memory held is the largest section rather than the whole file;
+// a section longer than the buffer grows it. *bytesRead receives the
 // number of bytes read. False when a read fails: the profile then holds
 // what the pieces before it gave.
-bool StoreIniFile(CXmlProfile& profile, platform::FileHandle file, std::size_t* bytesRead,
-                  std::size_t pieceBytes = kIniPieceBytes);
+bool StoreIniFile(CXmlProfile& profile, platform::FileHandle file, std::uint64_t size,
+                  std::size_t* bytesRead, std::size_t pieceBytes = kIniPieceBytes);
 
 }  // namespace vevore
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "module/platform/platform.h"
+#include "module/platform/whole_read.h"
 #include "persist/ini_store.h"
 #include "tests/code_page_scope.h"
 #include "tests/ini_test_util.h"
@@ -35,10 +36,12 @@ std::string RandomText(std::mt19937& random) {
 std::string StoredFromFile(const std::string& path, const std::string& text, std::size_t pieceBytes) {
     ini_test::WriteFileBytes(path, text);
     CXmlProfile profile;
-    const platform::FileHandle file = platform::OpenExisting(path.c_str());
+    std::uint64_t size = 0;
+    const platform::FileHandle file = platform::OpenForWholeRead(path.c_str(), &size);
     EXPECT_TRUE(platform::IsValid(file));
+    EXPECT_EQ(size, text.size());
     std::size_t bytesRead = 0;
-    EXPECT_TRUE(vevore::StoreIniFile(profile, file, &bytesRead, pieceBytes));
+    EXPECT_TRUE(vevore::StoreIniFile(profile, file, size, &bytesRead, pieceBytes));
     platform::CloseFile(file);
     EXPECT_EQ(bytesRead, text.size());
     return ini_test::Dump(profile);
