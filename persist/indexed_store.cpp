@@ -50,6 +50,7 @@ void IndexedStore::SelectSection(std::string_view name, std::size_t expectedKeys
     expectedKeys_ = expectedKeys;
     selected_ = kNoSection;
     resolved_ = false;
+    selectedKeys_ = nullptr;
 }
 
 std::size_t IndexedStore::FindSection(std::uint64_t hash, std::string_view name) const {
@@ -67,8 +68,7 @@ std::size_t IndexedStore::AddSection(std::uint64_t hash, SectionNode* node) {
     return position;
 }
 
-std::size_t IndexedStore::CurrentSection() {
-    if (resolved_) return selected_;
+std::size_t IndexedStore::ResolveSection() {
     resolved_ = true;
     if (selectedName_.empty()) return selected_ = kNoSection;
     const std::uint64_t hash = FoldedHash(selectedName_);
@@ -124,11 +124,16 @@ void IndexedStore::IndexKeys(std::size_t section) {
     }
 }
 
-IndexedStore::PreparedKey IndexedStore::Prepare(std::string_view key) {
+FoldedIndex<KeyNode*>& IndexedStore::SelectedKeys(std::size_t section) {
+    if (selectedKeys_ == nullptr) selectedKeys_ = &KeysOf(section);
+    return *selectedKeys_;
+}
+
+IndexedStore::PreparedKey IndexedStore::PrepareFirst(std::string_view key) {
     const std::size_t section = CurrentSection();
     if (section == kNoSection || key.empty()) return {0};
     const std::uint64_t hash = FoldedHash(key);
-    KeysOf(section).Prefetch(hash, 0);
+    SelectedKeys(section).Prefetch(hash, 0);
     return {hash};
 }
 
@@ -147,7 +152,7 @@ KeyNode* IndexedStore::Set(std::string_view key, std::string_view value, int rea
     FoldedIndex<KeyNode*>* keys = nullptr;
     FoldedIndex<KeyNode*>::Probe probe{nullptr, 0};
     if (!key.empty()) {
-        keys = &KeysOf(section);
+        keys = &SelectedKeys(section);
         probe = keys->FindForAdd(prepared.hash, 0, key, KeyName);
         if (KeyNode* const* found = probe.found) {
             CXmlProfileKey& existing = *(*found)->m_pData;

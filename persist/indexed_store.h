@@ -63,7 +63,14 @@ public:
     struct PreparedKey {
         std::uint64_t hash;
     };
-    PreparedKey Prepare(std::string_view key);
+    // Inline for the loads, which call it for every key: once a section's
+    // index is found, a key costs its hash and a prefetch.
+    PreparedKey Prepare(std::string_view key) {
+        if (selectedKeys_ == nullptr || key.empty()) return PrepareFirst(key);
+        const std::uint64_t hash = FoldedHash(key);
+        selectedKeys_->Prefetch(hash, 0);
+        return {hash};
+    }
     CXmlProfile::KeyNode* Set(std::string_view key, std::string_view value, int readOnly,
                               PreparedKey prepared);
 
@@ -78,7 +85,10 @@ private:
     };
     static constexpr std::size_t kNoSection = ~std::size_t{0};
 
-    std::size_t CurrentSection();
+    std::size_t CurrentSection() { return resolved_ ? selected_ : ResolveSection(); }
+    std::size_t ResolveSection();
+    PreparedKey PrepareFirst(std::string_view key);
+    FoldedIndex<CXmlProfile::KeyNode*>& SelectedKeys(std::size_t section);
     std::size_t FindSection(std::uint64_t hash, std::string_view name) const;
     std::size_t AddSection(std::uint64_t hash, CXmlProfile::SectionNode* node);
     FoldedIndex<CXmlProfile::KeyNode*>& KeysOf(std::size_t section);
@@ -94,6 +104,10 @@ private:
     std::size_t selected_ = kNoSection;  // resolved lazily from selectedName_
     std::size_t expectedKeys_ = 0;       // the hint of the last SelectSection
     bool resolved_ = false;
+    // The key index of the selected section once it is found: it stays
+    // until another SelectSection (only the index of a section no longer
+    // selected is ever dropped or replaced).
+    FoldedIndex<CXmlProfile::KeyNode*>* selectedKeys_ = nullptr;
 };
 
 }  // namespace vevore
