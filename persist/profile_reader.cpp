@@ -43,6 +43,12 @@ bool IsSpace(char c) {
 // white space, an optional sign, digits up to the first other character, 0
 // without digits. Out-of-range numbers saturate instead of being undefined.
 std::int32_t ReadInteger(std::string_view text) {
+    // Most numbers of a profile file are flags of one digit, a few negative.
+    const bool negativeDigit = text.size() == 2 && text[0] == '-';
+    if (text.size() == 1 || negativeDigit) {
+        const char digit = text.back();
+        if (digit >= '0' && digit <= '9') return negativeDigit ? '0' - digit : digit - '0';
+    }
     std::size_t pos = 0;
     while (pos < text.size() && IsSpace(text[pos])) ++pos;
     bool negative = false;

@@ -3,6 +3,7 @@
 // copied but the decoded value itself.
 #include "xml/xml_attribute.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -136,6 +137,14 @@ bool IsPlainName(std::string_view name) {
     return !name.empty() && !HasNameBreak(name) && name.find('=') == std::string_view::npos;
 }
 
+// Names are a few bytes long: a loop costs less than a call of memcmp.
+bool SameBytes(const char* a, const char* b, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 // The next '"' at or after from, or text.size().
 std::size_t NextQuote(std::string_view text, std::size_t from) {
     const std::size_t found = FindQuoteByte(text, from);
@@ -161,7 +170,7 @@ void FindUsualKeys(std::string_view text, const AttributeNameSet& names, std::si
         for (std::size_t tried = 0, i = first; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
             length = names[i].size();
             if (length == 0 || pos + length + 2 > size || data[pos + length] != '=' ||
-                data[pos + length + 1] != '"' || std::memcmp(data + pos, names[i].data(), length) != 0) {
+                data[pos + length + 1] != '"' || !SameBytes(data + pos, names[i].data(), length)) {
                 continue;
             }
             match = i;
@@ -230,9 +239,10 @@ void AppendDecoded(std::string_view raw, std::string& value) {
 }  // namespace
 
 AttributeNameSet::AttributeNameSet(const std::string_view* names, std::size_t count)
-    : count_(count), plain_(true) {
+    : count_(count), nonEmpty_(0), plain_(true) {
     for (std::size_t i = 0; i < count; ++i) {
         names_[i] = names[i];
+        if (!names[i].empty()) ++nonEmpty_;
         if (!names[i].empty() && !IsPlainName(names[i])) plain_ = false;
         for (std::size_t j = 0; j < i; ++j) {
             if (!names[i].empty() && names[j] == names[i]) plain_ = false;
@@ -244,13 +254,16 @@ namespace {
 
 void FindNames(std::string_view attributes, const AttributeNameSet& names, std::size_t* positions,
                std::size_t* ends) {
-    std::size_t missing = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    std::fill_n(positions, names.size(), kMissing);
+    if (ends != nullptr) std::fill_n(ends, names.size(), kMissing);
+    if (names.hasEmptyName()) {
         // An empty name looks for "=" alone, which yields the first attribute.
-        positions[i] = names[i].empty() ? FindSubstring(attributes, "=") : kMissing;
-        if (ends != nullptr) ends[i] = kMissing;
-        if (!names[i].empty()) ++missing;
+        const std::size_t equals = FindSubstring(attributes, "=");
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i].empty()) positions[i] = equals;
+        }
     }
+    const std::size_t missing = names.nonEmptyCount();
     if (missing == 0) return;
     if (IsDoubleByteCodePage()) {
         FindKeys<true>(attributes, names.data(), names.size(), positions, ends, missing);

@@ -47,6 +47,8 @@ public:
 
     std::size_t size() const { return count_; }
     std::string_view operator[](std::size_t i) const { return names_[i]; }
+    std::size_t nonEmptyCount() const { return nonEmpty_; }
+    bool hasEmptyName() const { return nonEmpty_ != count_; }
     // The non-empty names are distinct and plain: no white space, '"' or '='.
     bool plain() const { return plain_; }
     const std::string_view* data() const { return names_; }
@@ -54,6 +56,7 @@ public:
 private:
     std::string_view names_[kMaxNames];
     std::size_t count_;
+    std::size_t nonEmpty_;
     bool plain_;
 };
 
