@@ -51,7 +51,10 @@ std::size_t PutHeader(char* out, std::string_view section, bool first) {
 }
 
 // The save's text, built line by line in one buffer that goes to the writer
-// a block at a time. Ownership: borrows the writer.
+// a block at a time. The loop keeps the place it writes at in a local of
+// its own: to the compiler, a byte written through a char pointer could be
+// any member, which it would then read again after every byte.
+// Ownership: borrows the writer.
 class LineBlock {
 public:
     explicit LineBlock(vevore::LineWriter& writer)
@@ -59,21 +62,25 @@ public:
     LineBlock(const LineBlock&) = delete;
     LineBlock& operator=(const LineBlock&) = delete;
 
-    // Where the next line goes, with room for `count` bytes.
-    char* Reserve(std::size_t count) {
-        if (room_ - used_ < count) MakeRoom(count);
-        return text_.get() + used_;
+    char* Start() const { return text_.get(); }
+    // Lines that reach this far make a block full.
+    char* Full() const { return text_.get() + kBlockBytes; }
+    char* End() const { return text_.get() + room_; }
+
+    // Hands the lines in [Start(), cursor) to the writer.
+    void Flush(const char* cursor) {
+        writer_.WriteLines(text_.get(), static_cast<std::size_t>(cursor - text_.get()));
     }
-    // Takes the `length` bytes written at Reserve's place as one line.
-    void EndLine(std::size_t length) {
-        used_ += length;
-        writer_.NoteLine(length);
-        if (used_ >= kBlockBytes) Flush();
-    }
-    // Hands the lines so far to the writer.
-    void Flush() {
-        writer_.WriteLines(text_.get(), used_);
-        used_ = 0;
+    // Flushes, and returns where a line of `count` bytes goes: Start(), of
+    // a buffer grown for the line should it be longer than the room.
+    char* MakeRoom(const char* cursor, std::size_t count) {
+        Flush(cursor);
+        if (room_ < count) {
+            text_.reset();
+            text_.reset(new char[count]);
+            room_ = count;
+        }
+        return text_.get();
     }
 
 private:
@@ -81,20 +88,9 @@ private:
     // Room kept past a block for the line that completes it.
     static constexpr std::size_t kLineRoom = 4096;
 
-    // A line longer than the room left: the block goes out first, and the
-    // buffer grows for the line alone.
-    void MakeRoom(std::size_t count) {
-        Flush();
-        if (room_ >= count) return;
-        text_.reset();
-        text_.reset(new char[count]);
-        room_ = count;
-    }
-
     vevore::LineWriter& writer_;
     std::size_t room_;
     std::unique_ptr<char[]> text_;
-    std::size_t used_ = 0;
 };
 
 // Removes the temporary file unless the replace was handed on, also when an
@@ -168,6 +164,11 @@ int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODIN
     LineWriter writer(profile, file, encoding);
     LineBlock block(writer);
     const bool unicode = encoding == CXmlProfile::ENCODING_UNICODE;
+    char* cursor = block.Start();
+    char* full = block.Full();
+    char* end = block.End();
+    // Lines up to this length leave the write buffer as it is.
+    std::size_t quietLength = writer.QuietLength();
 
     // An entry that would read back as something else (ini_line_rules.h)
     // fails the whole save, and the former file stays: a save never reports
@@ -186,32 +187,45 @@ int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODIN
             if (name.empty() || value.empty()) continue;
             // The header goes out with its section's first written key, so
             // a section without one leaves no trace.
-            const std::size_t headerRoom = headerPending ? section.m_strName.size() + 5 : 0;
-            char* out = block.Reserve(headerRoom + name.size() + value.size() + 3 +
-                                      vevore::kPlainEntrySlack);
+            const std::size_t room = (headerPending ? section.m_strName.size() + 5 : 0) +
+                                     name.size() + value.size() + 3 + vevore::kPlainEntrySlack;
+            if (static_cast<std::size_t>(end - cursor) < room) {
+                cursor = block.MakeRoom(cursor, room);
+                full = block.Full();
+                end = block.End();
+            }
             std::size_t headerLength = 0;
             if (headerPending) {
                 ok = vevore::IniHeaderCanHold(section.m_strName) &&
                      (!unicode || vevore::ComesBackFromUtf16(section.m_strName));
                 if (!ok) break;
-                headerLength = PutHeader(out, section.m_strName, firstHeader);
+                headerLength = PutHeader(cursor, section.m_strName, firstHeader);
                 headerPending = false;
                 firstHeader = false;
             }
-            std::size_t entryLength = vevore::PutPlainEntry(out + headerLength, name, value);
+            std::size_t entryLength = vevore::PutPlainEntry(cursor + headerLength, name, value);
             if (entryLength == 0) {
                 ok = vevore::IniEntryCanHold(name, value) &&
                      (!unicode || (vevore::ComesBackFromUtf16(name) &&
                                    vevore::ComesBackFromUtf16(value)));
                 if (!ok) break;
-                entryLength = PutEntry(out + headerLength, name, value);
+                entryLength = PutEntry(cursor + headerLength, name, value);
             }
-            block.EndLine(headerLength + entryLength);
+            const std::size_t lineLength = headerLength + entryLength;
+            if (lineLength > quietLength) {
+                writer.NoteLine(lineLength);
+                quietLength = writer.QuietLength();
+            }
+            cursor += lineLength;
+            if (cursor >= full) {
+                block.Flush(cursor);
+                cursor = block.Start();
+            }
             wroteKey = true;
         }
     }
     if (ok) {
-        block.Flush();
+        block.Flush(cursor);
     } else {
         writer.Fail();
     }

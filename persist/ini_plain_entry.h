@@ -61,41 +61,51 @@ inline std::uint64_t Faults(std::uint64_t word, bool isName) {
     return NotPrintable(word) | (isName ? EqualsSigns(word) : 0);
 }
 
-// Copies text to out and tells whether its bytes are all plain. A text of
-// at most 16 bytes whose string keeps at least 16 bytes of storage (its
-// capacity, and the terminator's place) moves as two whole words, which may
-// write up to kPlainEntrySlack bytes past the copy; anything else is left to
-// the caller (false, nothing written).
-inline bool PutPlainPart(char* out, const std::string& text, bool isName) {
-    const std::size_t size = text.size();
-    if (size > 16 || text.capacity() < 15) return false;
-    // The copy moves the bytes as they are; only the check needs them in
-    // order.
-    std::memcpy(out, text.data(), 16);
-    const std::uint64_t low = LoadWord(text.data());
-    const std::uint64_t high = LoadWord(text.data() + 8);
-    const std::uint64_t faults = (Faults(low, isName) & FirstBytes(size)) |
-                                 (Faults(high, isName) & FirstBytes(size < 8 ? 0 : size - 8));
-    return faults == 0;
+// Whether the quick path takes text: at most 16 bytes, in a string that
+// keeps at least 16 bytes of storage (its capacity and the terminator's
+// place), so that the text is read as two whole words.
+inline bool FitsTwoWords(const std::string& text) {
+    return text.size() <= 16 && text.capacity() >= 15;
 }
 
 }  // namespace plain_entry
 
 // Writes "name=value" CR LF at out, which has room for the line and
 // kPlainEntrySlack bytes more, and returns the line's length when the entry
-// is plain (see above); 0 when it is not or the quick path does not take
-// it, and then what is at out is no line. Name and value are non-empty.
-inline std::size_t PutPlainEntry(char* out, const std::string& name, const std::string& value) {
+// is plain (see above); 0, with nothing written, when it is not or the quick
+// path does not take it. Name and value are non-empty. Inlined whatever the
+// compiler's measure of the save loop: the call costs as much as the check.
+[[gnu::always_inline]] inline std::size_t PutPlainEntry(char* out, const std::string& name,
+                                                       const std::string& value) {
+    using namespace plain_entry;
+    if (!FitsTwoWords(name) || !FitsTwoWords(value)) return 0;
+    // Everything is read before anything is written: to the compiler a byte
+    // written through `out` could be any of the strings.
+    const char* const nameBytes = name.data();
+    const char* const valueBytes = value.data();
     const std::size_t nameSize = name.size();
-    if (!plain_entry::PutPlainPart(out, name, true)) return 0;
+    const std::size_t valueSize = value.size();
+    const std::uint64_t name0 = LoadWord(nameBytes);
+    const std::uint64_t name1 = LoadWord(nameBytes + 8);
+    const std::uint64_t value0 = LoadWord(valueBytes);
+    const std::uint64_t value1 = LoadWord(valueBytes + 8);
+    const char first = nameBytes[0];
+    const char last = nameBytes[nameSize - 1];
+    const std::uint64_t faults =
+        (Faults(name0, true) & FirstBytes(nameSize)) |
+        (Faults(name1, true) & FirstBytes(nameSize < 8 ? 0 : nameSize - 8)) |
+        (Faults(value0, false) & FirstBytes(valueSize)) |
+        (Faults(value1, false) & FirstBytes(valueSize < 8 ? 0 : valueSize - 8));
+    if (faults != 0 || first == ' ' || first == '[' || first == ';' || last == ' ') return 0;
+    // Whole words out, each part's spare bytes overwritten by what follows
+    // or left in the slack.
+    std::memcpy(out, nameBytes, 16);
     out[nameSize] = '=';
     char* const valueAt = out + nameSize + 1;
-    if (!plain_entry::PutPlainPart(valueAt, value, false)) return 0;
-    const char first = name.front();
-    if (first == ' ' || first == '[' || first == ';' || name.back() == ' ') return 0;
-    valueAt[value.size()] = '\r';
-    valueAt[value.size() + 1] = '\n';
-    return nameSize + value.size() + 3;
+    std::memcpy(valueAt, valueBytes, 16);
+    valueAt[valueSize] = '\r';
+    valueAt[valueSize + 1] = '\n';
+    return nameSize + valueSize + 3;
 }
 
 }  // namespace vevore

@@ -97,6 +97,14 @@ public:
         }
     }
     void WriteLines(const char* lines, std::size_t size);
+    // The longest line NoteLine can take without growing the buffer or
+    // failing; the longest of all once the writer has failed.
+    std::size_t QuietLength() const {
+        if (!ok_) return SIZE_MAX;
+        if (!hasBuffer_) return 0;
+        const std::size_t half = capacity_ / 2;
+        return half < kMaxTextLength ? half : kMaxTextLength;
+    }
 
     // The size of the blocks handed to the file: at least the platform
     // buffer, so that a block goes to the system without another copy.
