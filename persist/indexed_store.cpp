@@ -40,7 +40,7 @@ IndexedStore::IndexedStore(CXmlProfile& profile) : profile_(profile) {
     for (SectionNode* node = profile_.m_Sections.First(); IsItem(node); node = node->m_pNext) {
         const std::string& name = node->m_pData->m_strName;
         if (name.empty()) continue;
-        const std::uint64_t hash = FoldedHash(name);
+        const std::uint64_t hash = FoldedHash(name, seed_);
         if (FindSection(hash, name) == kNoSection) AddSection(hash, node);
     }
 }
@@ -71,7 +71,7 @@ std::size_t IndexedStore::AddSection(std::uint64_t hash, SectionNode* node) {
 std::size_t IndexedStore::ResolveSection() {
     resolved_ = true;
     if (selectedName_.empty()) return selected_ = kNoSection;
-    const std::uint64_t hash = FoldedHash(selectedName_);
+    const std::uint64_t hash = FoldedHash(selectedName_, seed_);
     const std::size_t found = FindSection(hash, selectedName_);
     if (found != kNoSection) return selected_ = found;
 
@@ -119,7 +119,7 @@ void IndexedStore::IndexKeys(std::size_t section) {
     for (KeyNode* node = entry.node->m_pData->m_Keys.First(); IsItem(node); node = node->m_pNext) {
         const std::string& name = node->m_pData->m_strName;
         if (name.empty()) continue;
-        const std::uint64_t hash = FoldedHash(name);
+        const std::uint64_t hash = FoldedHash(name, seed_);
         if (index.Find(hash, 0, name, KeyName) == nullptr) index.Add(hash, 0, node);
     }
 }
@@ -132,7 +132,7 @@ FoldedIndex<KeyNode*>& IndexedStore::SelectedKeys(std::size_t section) {
 IndexedStore::PreparedKey IndexedStore::PrepareFirst(std::string_view key) {
     const std::size_t section = CurrentSection();
     if (section == kNoSection || key.empty()) return {0};
-    const std::uint64_t hash = FoldedHash(key);
+    const std::uint64_t hash = FoldedHash(key, seed_);
     SelectedKeys(section).Prefetch(hash, 0);
     return {hash};
 }

@@ -67,7 +67,7 @@ public:
     // index is found, a key costs its hash and a prefetch.
     PreparedKey Prepare(std::string_view key) {
         if (selectedKeys_ == nullptr || key.empty()) return PrepareFirst(key);
-        const std::uint64_t hash = FoldedHash(key);
+        const std::uint64_t hash = FoldedHash(key, seed_);
         selectedKeys_->Prefetch(hash, 0);
         return {hash};
     }
@@ -96,6 +96,7 @@ private:
     void DropKeys(Section& entry);
 
     CXmlProfile& profile_;
+    const HashSeed seed_ = ProcessHashSeed();  // read once, not at every key
     std::vector<Section> sections_;
     FoldedIndex<std::uint32_t> sectionIndex_;  // values: positions in sections_
     std::size_t keysInUse_ = kNoSection;       // the section whose key index was used last
