@@ -15,11 +15,13 @@
 #include <string_view>
 
 // The lookup loops want the verdict in their body, whatever the compiler's
-// measure of its size.
+// measure of its size; TerminatedLength's reads are its own business.
 #if defined(__GNUC__)
 #  define VEVORE_ALWAYS_INLINE inline __attribute__((always_inline))
+#  define VEVORE_READS_WHOLE_WORDS __attribute__((no_sanitize_address))
 #else
 #  define VEVORE_ALWAYS_INLINE inline
+#  define VEVORE_READS_WHOLE_WORDS
 #endif
 
 namespace vevore::ascii {
@@ -28,11 +30,40 @@ enum class Verdict { kEqual, kDifferent, kUndecided };
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 constexpr std::uint64_t kCaseBits = 0x2020202020202020ull;
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
 
 inline std::uint64_t Load8(const unsigned char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
     return word;
+}
+
+// strlen, inline: a lookup's names are short, and the call costs about as
+// much as the count (GetKey by names, front hit: 8.6 -> 7.6 ns).
+//
+// Reads the string eight bytes at a time, each read an aligned word: the
+// first may hold bytes before the string, the last bytes past its
+// terminator. Every word read holds at least one byte of the string, and an
+// aligned word never straddles a page, so no read can fault; the reads are
+// plain loads, hidden from AddressSanitizer, which would report the bytes
+// outside the string.
+VEVORE_READS_WHOLE_WORDS inline std::size_t TerminatedLength(const char* text) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    typedef std::uint64_t __attribute__((may_alias, aligned(8))) AlignedWord;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(text);
+    const std::uintptr_t skew = start & 7;
+    const AlignedWord* at = reinterpret_cast<const AlignedWord*>(start - skew);
+    // The bytes before the string count as not zero.
+    std::uint64_t word = *at | ((std::uint64_t{1} << (8 * skew)) - 1);
+    // Marks the lowest zero byte exactly (marks above it may be false).
+    std::uint64_t zeros;
+    while ((zeros = (word - kLowBits) & ~word & kHighBits) == 0) word = *++at;
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(at) +
+                               static_cast<std::uintptr_t>(__builtin_ctzll(zeros)) / 8;
+    return static_cast<std::size_t>(end - start);
+#else
+    return std::strlen(text);
+#endif
 }
 
 // Given eight ASCII bytes x (no high bit set, so no addition carries from

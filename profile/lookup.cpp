@@ -30,6 +30,11 @@ bool IsItem(const Node* node) {
 
 bool IsNullOrEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
+// A caller's name, measured inline.
+std::string_view NameView(const char* name) {
+    return {name, vevore::ascii::TerminatedLength(name)};
+}
+
 // EqualsNoCase, with the ASCII verdict inline: a lookup mostly compares
 // short ASCII names, and the call would cost as much as the comparison.
 inline bool NameMatches(std::string_view stored, std::string_view name) {
@@ -55,7 +60,7 @@ VEVORE_LOOKUP_NOINLINE Node* FindFromWithFallback(Node* from, std::string_view n
 // registers; the first name it cannot settle hands the rest of the walk to
 // the loop above.
 template <class Node>
-inline Node* FindFrom(Node* from, std::string_view name) {
+VEVORE_ALWAYS_INLINE Node* FindFrom(Node* from, std::string_view name) {
     for (Node* node = from; IsItem(node); node = node->m_pNext) {
         switch (vevore::ascii::FirstWordVerdict(node->m_pData->m_strName, name)) {
             case vevore::ascii::Verdict::kEqual: return node;
@@ -73,12 +78,12 @@ KeyNode* FindKeyFrom(KeyNode* from, std::string_view name) { return FindFrom(fro
 // compiler keeps every call to one.
 SectionNode* FindSectionIn(const CLinkedList<CXmlProfileSection>& sections, const char* section) {
     if (IsNullOrEmpty(section)) return nullptr;
-    return FindFrom(sections.First(), std::string_view(section));
+    return FindFrom(sections.First(), NameView(section));
 }
 
 KeyNode* FindKeyIn(SectionNode* section, const char* key) {
     if (!IsItem(section) || IsNullOrEmpty(key)) return nullptr;
-    return FindFrom(section->m_pData->m_Keys.First(), std::string_view(key));
+    return FindFrom(section->m_pData->m_Keys.First(), NameView(key));
 }
 
 // A replacing value cut to the profile's limit. The comparison is signed, so

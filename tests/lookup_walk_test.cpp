@@ -1,7 +1,8 @@
-// The lookups' first-word verdict and their walk against the plain forms:
-// EqualsNoCase on every pair, and a walk of the ring with EqualsNoCase, on
-// random names of 0 to 40 bytes mixing ASCII, UTF-8 and double-byte
-// characters in their case variants.
+// The lookups' inline parts against the plain forms: the first-word verdict
+// against EqualsNoCase, the name's length against strlen, and the walk
+// against a walk of the ring with EqualsNoCase, on random names of 0 to 40
+// bytes mixing ASCII, UTF-8 and double-byte characters in their case
+// variants.
 #include <random>
 #include <string>
 #include <vector>
@@ -97,6 +98,25 @@ TEST(LookupWalk, FirstWordVerdictSettlesShortAsciiNames) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FirstWordVerdict(c.a, c.b), c.verdict) << c.a << " / " << c.b;
+    }
+}
+
+// Every start in an aligned word and lengths 0 to 40, amid bytes of every
+// value (zeros too) before the start and past the terminator.
+TEST(LookupWalk, TerminatedLengthIsStrlen) {
+    std::mt19937 random(7);
+    alignas(8) char buffer[64];
+    for (int round = 0; round < 20; ++round) {
+        for (std::size_t start = 0; start < 8; ++start) {
+            for (std::size_t length = 0; length <= 40; ++length) {
+                for (char& c : buffer) c = static_cast<char>(random() % 4 == 0 ? 0 : random());
+                for (std::size_t i = 0; i < length; ++i) {
+                    buffer[start + i] = static_cast<char>(1 + random() % 255);
+                }
+                buffer[start + length] = '\0';
+                ASSERT_EQ(vevore::ascii::TerminatedLength(buffer + start), length) << start;
+            }
+        }
     }
 }
 
