@@ -132,6 +132,10 @@ public:
 
     void CloseCurrent() { m_observer.Closed(); }
 
+    // The text to be scanned, whose size tells how large a section may
+    // grow; without it an index doubles as it fills.
+    void WillScan(std::string_view text) { m_text = text; }
+
 private:
     // A key element's attributes, in the order of m_keyAttributeNames.
     enum { kName, kValue, kReadOnly, kXsFlag, kSjFlag, kKeyAttributes };
@@ -154,6 +158,7 @@ private:
             return false;
         }
         m_inSection = true;
+        m_sectionStart = attributes.data();
         if (m_skipDuplicateKeys) NewKeyIndex();
         m_sparesUsed = 0;
         return true;
@@ -184,6 +189,7 @@ private:
         // while the key is built, and a repeated key is dropped afterwards.
         std::uint64_t hash = 0;
         if (m_skipDuplicateKeys) {
+            GrowKeyIndex(attributes.data());
             hash = vevore::FoldedHash(name);
             m_keyIndex.Prefetch(hash, 0);
         }
@@ -248,6 +254,28 @@ private:
         }
     }
 
+    // Past the processor's caches every growth of an index moves each value
+    // to a slot that misses them. A large index that is full grows at once
+    // to hold what the rest of the text would hold at the bytes per key of
+    // its section so far (at most fourfold), rather than doubling again and
+    // again; the estimate is exact for a section that runs to the end. Done
+    // before the probe, so that the slot prefetched is the one probed.
+    void GrowKeyIndex(const char* at) {
+        constexpr std::size_t kLargeTable = std::size_t{1} << 14;  // 16,384 slots, 256 KiB
+        const std::size_t table = m_keyIndex.TableSize();
+        const std::size_t used = m_keyIndex.Size();
+        if (table < kLargeTable || 2 * (used + 1) <= table) return;
+        // Tags the scan had to copy lie outside the text: no estimate then.
+        if (!InText(at) || !InText(m_sectionStart) || at <= m_sectionStart) return;
+        const std::size_t bytesPerKey = static_cast<std::size_t>(at - m_sectionStart) / used + 1;
+        const std::size_t keysLeft = static_cast<std::size_t>(m_text.data() + m_text.size() - at) / bytesPerKey;
+        m_keyIndex.Reserve(std::min(used + keysLeft, 2 * table));
+    }
+
+    bool InText(const char* at) const {
+        return at >= m_text.data() && at < m_text.data() + m_text.size();
+    }
+
     static bool HasReference(std::string_view raw) {
         return raw.find('&') != std::string_view::npos;
     }
@@ -276,6 +304,8 @@ private:
     }
 
     CXmlProfile& m_profile;
+    std::string_view m_text;                // what is scanned, when told
+    const char* m_sectionStart = nullptr;   // where the usable section element opened last begins
     Observer& m_observer;
     const bool m_skipDuplicateKeys;
     const std::string_view m_keyAttributeNames[kKeyAttributes];
@@ -317,6 +347,7 @@ int CXmlProfile::Load(const char* fileName, ENCODING encoding) {
     vevore::xml::BlankLineBreaksAndTabs(text);
     NoSkipObserver observer;
     ProfileStreamReader<NoSkipObserver> reader(*this, observer);
+    reader.WillScan(text);
     vevore::xml::ScanDocument(text, reader);
 
     m_bFileOpen = 1;
@@ -432,6 +463,7 @@ std::vector<ProfileSkip> ListProfileSkips(const CXmlProfile& profile, const char
     SkipCollector collector(text);
     xml::BlankLineBreaksAndTabs(text);
     ProfileStreamReader<SkipCollector> reader(scratch, collector);
+    reader.WillScan(text);
     xml::ScanDocument(text, reader);
     std::vector<ProfileSkip> skips = std::move(collector.skips());
     const bool stopped = !skips.empty() && skips.back().kind == ProfileSkip::kRepeatedSection;
@@ -519,6 +551,7 @@ ValuePlace FindValuePlace(CXmlProfile& profile, std::string_view text, const std
     const std::string blanked = xml::CopyBlanked(text);
     ValueFinder finder(blanked, section, key);
     ProfileStreamReader<ValueFinder> reader(profile, finder);
+    reader.WillScan(blanked);
     xml::ScanDocument(blanked, reader);
     return finder.place();
 }
