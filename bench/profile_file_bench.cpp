@@ -8,6 +8,8 @@
 // The two halves of VevoreLoad, each timed with the other paused:
 //   VevoreLoadOnly    Load into a profile
 //   VevoreDestroy     the destructor of a loaded profile
+//   VevoreScanOnly    the file read, blanked and scanned with a builder that
+//                     keeps nothing: the floor under Load's own work
 //   VevoreSave        CXmlProfile::Save (durable: data and folder synced)
 //   PugiBuildSave     pugixml builds the document from records and saves it
 //                     to a temporary file that is synced and renamed over the
@@ -34,6 +36,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +44,8 @@
 #include <vevore/vevore.h>
 
 #include "persist/save_file.h"
+#include "xml/xml_file_text.h"
+#include "xml/xml_scan.h"
 
 // --- Heap accounting -------------------------------------------------------------
 
@@ -264,6 +269,33 @@ void BM_VevoreDestroy(benchmark::State& state) {
     SetCounters(state, set);
 }
 
+// Sees every element the scan gives and keeps only a count.
+struct CountingBuilder {
+    static constexpr bool kKeepsText = false;
+    void ReplaceText(std::string_view) {}
+    void ClearText() {}
+    bool NameRoot(std::string_view, std::string_view) { return true; }
+    bool OpenChild(std::string_view, std::string_view attributes, std::size_t) {
+        bytes += attributes.size();
+        return true;
+    }
+    void CloseCurrent() {}
+    std::size_t bytes = 0;
+};
+
+void BM_VevoreScanOnly(benchmark::State& state) {
+    const DataSet& set = GetDataSet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        std::string text;
+        if (!vevore::xml::ReadFileText(set.file.c_str(), CXmlParser::ENCODING_AUTO, text)) std::abort();
+        vevore::xml::BlankLineBreaksAndTabs(text);
+        CountingBuilder builder;
+        vevore::xml::ScanDocument(text, builder);
+        benchmark::DoNotOptimize(builder.bytes);
+    }
+    SetCounters(state, set);
+}
+
 Records PugiLoadAndWalk(const std::string& file) {
     pugi::xml_document document;
     if (!document.load_file(file.c_str())) std::abort();
@@ -424,6 +456,7 @@ BENCHMARK(BM_VevoreLoad)->Apply(DataSets);
 BENCHMARK(BM_PugiLoadWalk)->Apply(DataSets);
 BENCHMARK(BM_VevoreLoadOnly)->Apply(LargerDataSets);
 BENCHMARK(BM_VevoreDestroy)->Apply(LargerDataSets);
+BENCHMARK(BM_VevoreScanOnly)->Apply(DataSets);
 BENCHMARK_CAPTURE(BM_VevoreSave, Disk, DiskFolder())->Apply(DataSets);
 BENCHMARK_CAPTURE(BM_PugiBuildSave, Disk, DiskFolder())->Apply(DataSets);
 BENCHMARK(BM_VevoreSavePlain)->Apply(DataSets);
