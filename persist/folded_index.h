@@ -122,12 +122,17 @@ public:
         if (!slots_.empty()) PrefetchAddress(slots_.data() + Position(Shorten(hash), scope));
     }
 
-    // Makes room for count values in all, so that adding them moves nothing.
-    void Reserve(std::size_t count) {
+    // Makes room for count values in all, so that adding them moves nothing:
+    // at least slotsPerValue slots each (2, the most the index fills, or
+    // more for shorter probes).
+    void Reserve(std::size_t count, std::size_t slotsPerValue = 2) {
         std::size_t size = slots_.empty() ? 16 : slots_.size();
-        while (size < 2 * count) size *= 2;
+        while (size < slotsPerValue * count) size *= 2;
         if (size > slots_.size()) Rehash(size);
     }
+
+    // The bytes of a table of size slots.
+    static constexpr std::size_t BytesOfSlots(std::size_t size) { return size * sizeof(Slot); }
 
     // Empties the index, keeping its table: the cost is the table's size.
     void Clear() {

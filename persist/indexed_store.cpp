@@ -115,7 +115,13 @@ void IndexedStore::IndexKeys(std::size_t section) {
     entry.indexedBefore = true;
     // FindKey never finds an empty name and returns the first of a name.
     FoldedIndex<KeyNode*>& index = *entry.keys;
-    index.Reserve(expectedKeys_);
+    // Four slots a key where that table stays small enough for the cache:
+    // a new key's probe then meets fewer taken slots (LoadIni 10x1000 and
+    // 100x1000 about a tenth faster). A larger one, whose memory counts in
+    // a load's peak, keeps two.
+    constexpr std::size_t kRoomyTableBytes = std::size_t{64} * 1024;
+    const bool roomy = FoldedIndex<KeyNode*>::BytesOfSlots(4 * expectedKeys_) <= kRoomyTableBytes;
+    index.Reserve(expectedKeys_, roomy ? 4 : 2);
     for (KeyNode* node = entry.node->m_pData->m_Keys.First(); IsItem(node); node = node->m_pNext) {
         const std::string& name = node->m_pData->m_strName;
         if (name.empty()) continue;
