@@ -1,5 +1,5 @@
-// The ASCII case-insensitive comparison, eight bytes at a time, inline for
-// the lookup loops.
+// The ASCII case-insensitive comparison, eight bytes at a time, and the
+// length of a C string, inline for the lookup loops.
 //
 // An ASCII byte is a character of its own in every code page the library
 // knows (UTF-8 and the double-byte pages alike: lead bytes are all >= 0x81),
@@ -82,9 +82,9 @@ inline unsigned char Lower(unsigned char b) {
 }
 
 // Up to eight bytes of p (1 <= n <= 8) as one word, reading no byte past
-// p + n: four to eight bytes as two overlapping halves, fewer as the first,
-// middle and last byte. Two names loaded with the same n hold the same
-// positions in the same places, so the words compare as the bytes would.
+// p + n: the first and the last four bytes, or two, which may overlap, or
+// the one byte. Two names loaded with the same n hold the same positions in
+// the same places, so the words compare as the bytes would.
 VEVORE_ALWAYS_INLINE std::uint64_t LoadShort(const unsigned char* p, std::size_t n) {
     if (n >= 4) {
         std::uint32_t first;
@@ -93,7 +93,14 @@ VEVORE_ALWAYS_INLINE std::uint64_t LoadShort(const unsigned char* p, std::size_t
         std::memcpy(&last, p + n - 4, sizeof last);
         return first | std::uint64_t{last} << 32;
     }
-    return p[0] | std::uint64_t{p[n / 2]} << 8 | std::uint64_t{p[n - 1]} << 16;
+    if (n >= 2) {
+        std::uint16_t first;
+        std::uint16_t last;
+        std::memcpy(&first, p, sizeof first);
+        std::memcpy(&last, p + n - 2, sizeof last);
+        return first | std::uint64_t{last} << 16;
+    }
+    return p[0];
 }
 
 // The verdict on one word of each name: kEqual means equal so far.
@@ -102,21 +109,18 @@ VEVORE_ALWAYS_INLINE Verdict WordVerdict(std::uint64_t x, std::uint64_t y) {
     return CaseBitsAreOnLetters(x, x ^ y) ? Verdict::kEqual : Verdict::kDifferent;
 }
 
-// QuickAsciiVerdict's verdict from the first word alone (eight bytes, or
-// fewer up to the shorter end); undecided also when the names go on past a
-// first word that settles nothing.
-VEVORE_ALWAYS_INLINE Verdict FirstWordVerdict(std::string_view a, std::string_view b) {
+// QuickAsciiVerdict for a name b of at most eight bytes, from one word.
+VEVORE_ALWAYS_INLINE Verdict ShortNameVerdict(std::string_view a, std::string_view b) {
     const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
     const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
     const std::size_t n = std::min(a.size(), b.size());
     Verdict verdict = Verdict::kEqual;
-    if (n >= 8) {
+    if (n == 8) {
         verdict = WordVerdict(Load8(pa), Load8(pb));
     } else if (n > 0) {
         verdict = WordVerdict(LoadShort(pa, n), LoadShort(pb, n));
     }
     if (verdict != Verdict::kEqual) return verdict;
-    if (n > 8) return Verdict::kUndecided;
     return a.size() == b.size() ? Verdict::kEqual : Verdict::kDifferent;
 }
 

@@ -55,14 +55,16 @@ VEVORE_LOOKUP_NOINLINE Node* FindFromWithFallback(Node* from, std::string_view n
     return nullptr;
 }
 
-// The same walk, for as long as the first word of each name settles it. It
-// calls nothing and holds little, so a hit at the front costs no saved
-// registers; the first name it cannot settle hands the rest of the walk to
-// the loop above.
+// The same walk for a name of at most eight bytes, for as long as the
+// ASCII verdict settles it: one word of each name does, so the walk calls
+// nothing and holds little, and a hit at the front costs no saved
+// registers. Longer names, and the rest of the walk from the first name
+// the verdict cannot settle, go to the loop above.
 template <class Node>
 VEVORE_ALWAYS_INLINE Node* FindFrom(Node* from, std::string_view name) {
+    if (name.size() > 8) return FindFromWithFallback(from, name);
     for (Node* node = from; IsItem(node); node = node->m_pNext) {
-        switch (vevore::ascii::FirstWordVerdict(node->m_pData->m_strName, name)) {
+        switch (vevore::ascii::ShortNameVerdict(node->m_pData->m_strName, name)) {
             case vevore::ascii::Verdict::kEqual: return node;
             case vevore::ascii::Verdict::kDifferent: break;
             case vevore::ascii::Verdict::kUndecided: return FindFromWithFallback(node, name);

@@ -1,4 +1,4 @@
-// The lookups' inline parts against the plain forms: the first-word verdict
+// The lookups' inline parts against the plain forms: the short-name verdict
 // against EqualsNoCase, the name's length against strlen, and the walk
 // against a walk of the ring with EqualsNoCase, on random names of 0 to 40
 // bytes mixing ASCII, UTF-8 and double-byte characters in their case
@@ -16,7 +16,7 @@
 
 namespace {
 
-using vevore::ascii::FirstWordVerdict;
+using vevore::ascii::ShortNameVerdict;
 using vevore::ascii::Verdict;
 
 // Pieces of names: ASCII on both sides of the letters' ranges; UTF-8 that
@@ -56,15 +56,15 @@ std::string Variant(std::mt19937& random, std::string name) {
 
 const unsigned int kCodePages[] = {65001u, 936u, 932u, 949u, 950u, 1252u};
 
-TEST(LookupWalk, FirstWordVerdictAgreesWithEqualsNoCase) {
+TEST(LookupWalk, ShortNameVerdictAgreesWithEqualsNoCase) {
     for (unsigned int codepage : kCodePages) {
         vevore_test::CodePageScope scope(codepage);
         ASSERT_TRUE(scope.Selected());
         std::mt19937 random(codepage);
         for (int i = 0; i < 40000; ++i) {
-            const std::string a = RandomName(random, i % 4 == 0);
-            const std::string b = random() % 4 == 0 ? RandomName(random, false) : Variant(random, a);
-            const Verdict verdict = FirstWordVerdict(a, b);
+            const std::string b = RandomName(random, i % 4 == 0).substr(0, random() % 9);
+            const std::string a = random() % 4 == 0 ? RandomName(random, false) : Variant(random, b);
+            const Verdict verdict = ShortNameVerdict(a, b);
             if (verdict == Verdict::kUndecided) continue;
             ASSERT_EQ(verdict == Verdict::kEqual, vevore::EqualsNoCase(a, b))
                 << codepage << ": '" << a << "' / '" << b << "'";
@@ -72,32 +72,32 @@ TEST(LookupWalk, FirstWordVerdictAgreesWithEqualsNoCase) {
     }
 }
 
-// The fast path has to settle what it is for: ASCII names whose shorter
-// one fits a word, and ASCII names that differ in their first word.
-TEST(LookupWalk, FirstWordVerdictSettlesShortAsciiNames) {
+// The fast path has to settle what it is for: short ASCII names, against
+// stored names of any length.
+TEST(LookupWalk, ShortNameVerdictSettlesAsciiNames) {
     const struct {
-        const char* a;
-        const char* b;
+        const char* stored;
+        const char* name;
         Verdict verdict;
     } cases[] = {
-        {"", "", Verdict::kEqual},
         {"", "a", Verdict::kDifferent},
-        {"k", "K", Verdict::kEqual},
-        {"ab", "aB", Verdict::kEqual},
+        {"K", "k", Verdict::kEqual},
+        {"aB", "Ab", Verdict::kEqual},
         {"abc", "abd", Verdict::kDifferent},
-        {"Width", "wIDTH", Verdict::kEqual},
-        {"Width", "Widt", Verdict::kDifferent},
         {"a@c", "a`c", Verdict::kDifferent},  // '@' ^ '`' is the case bit
+        {"Width", "wIDTH", Verdict::kEqual},
+        {"Widt", "Width", Verdict::kDifferent},
+        {"Width", "Widt", Verdict::kDifferent},
         {"Key00000", "kEY00000", Verdict::kEqual},
         {"Key00000", "Key00001", Verdict::kDifferent},
         {"Key0000[", "Key0000{", Verdict::kDifferent},
-        {"Key00000", "Key000001", Verdict::kDifferent},
-        {"Keys00000", "Key000001", Verdict::kDifferent},
-        {"Key000001", "kEY000001", Verdict::kUndecided},  // equal so far, more to read
+        {"Key000001", "Key00000", Verdict::kDifferent},
+        {"Settings.Window", "settings", Verdict::kDifferent},
         {"K\xC3\xA9y", "k\xC3\x89Y", Verdict::kUndecided},
+        {"\xE2\x84\xAA" "ey", "key", Verdict::kUndecided},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FirstWordVerdict(c.a, c.b), c.verdict) << c.a << " / " << c.b;
+        EXPECT_EQ(ShortNameVerdict(c.stored, c.name), c.verdict) << c.stored << " / " << c.name;
     }
 }
 
