@@ -39,16 +39,23 @@ std::size_t LikelySectionEnd(std::string_view text, std::size_t from) {
 // so that a run of "=" cannot make its index large. Zero (no estimate) when
 // the name is not a view into text, as for converted text, and for a small
 // section, whose index grows in the cache for less than the count costs.
-std::size_t ExpectedEntries(std::string_view text, std::string_view name) {
+// runsOn: the bytes of the file after text, when text was cut inside a
+// section: a section that reaches the cut is taken to run to the file's
+// end with as many "=" a byte as before it.
+std::size_t ExpectedEntries(std::string_view text, std::string_view name, std::size_t runsOn) {
     const std::less<const char*> before;
     const char* const end = text.data() + text.size();
     if (before(name.data(), text.data()) || before(end, name.data() + name.size())) return 0;
     const auto from = static_cast<std::size_t>(name.data() + name.size() - text.data());
     const std::size_t to = LikelySectionEnd(text, from);
+    const std::size_t seen = to - from;
+    const std::size_t span = seen + (to == text.size() ? runsOn : 0);
     constexpr std::size_t kSmallSection = 4096;  // bytes
-    if (to - from < kSmallSection) return 0;
-    const std::size_t equalsSigns = CountByte(text.substr(from, to - from), '=');
-    return std::min(equalsSigns, (to - from) / 8);
+    if (span < kSmallSection) return 0;
+    const std::size_t equalsSigns = CountByte(text.substr(from, seen), '=');
+    const double perByte = seen == 0 ? 0.0 : static_cast<double>(equalsSigns) / static_cast<double>(seen);
+    const double expected = perByte * static_cast<double>(span);
+    return std::min(static_cast<std::size_t>(expected), span / 8);
 }
 
 // Stores each entry a few entries late: the index slot of an entry is
@@ -60,12 +67,16 @@ class StoringVisitor : public IniVisitor {
 public:
     StoringVisitor(CXmlProfile& profile, std::string_view text) : store_(profile), text_(text) {}
 
-    // The text read next, for a text read in pieces.
-    void SetText(std::string_view text) { text_ = text; }
+    // The text read next, for a text read in pieces; runsOn: the bytes of
+    // the file after it when it was cut inside a section, else 0.
+    void SetText(std::string_view text, std::size_t runsOn) {
+        text_ = text;
+        runsOn_ = runsOn;
+    }
 
     void OnSection(std::string_view name) override {
         StoreAll();
-        store_.SelectSection(name, ExpectedEntries(text_, name));
+        store_.SelectSection(name, ExpectedEntries(text_, name, runsOn_));
     }
 
     void OnEntry(std::string_view key, std::string_view value) override {
@@ -96,6 +107,7 @@ private:
 
     IndexedStore store_;
     std::string_view text_;  // what the reader reads, when not converted
+    std::size_t runsOn_ = 0;
     Pending pending_[kDepth] = {};
     std::size_t first_ = 0;  // the oldest pending entry
     std::size_t count_ = 0;
@@ -112,6 +124,12 @@ std::size_t LastLikelySectionStart(std::string_view text) {
         if (before > 0 && (text[before - 1] == '\n' || text[before - 1] == '\r')) return at;
     }
     return 0;
+}
+
+// Just after the last line break of text; 0 when it holds none.
+std::size_t AfterLastLineBreak(std::string_view text) {
+    const std::size_t at = text.find_last_of("\r\n");
+    return at == std::string_view::npos ? 0 : at + 1;
 }
 
 // The bytes read from a file and not stored yet, at the front of a block
@@ -160,6 +178,11 @@ private:
     std::size_t filled_ = 0;
 };
 
+// The bytes of a file of size bytes not read after total.
+std::size_t Unread(std::uint64_t size, std::uint64_t total) {
+    return size > total ? static_cast<std::size_t>(size - total) : 0;
+}
+
 }  // namespace
 
 void StoreIniText(CXmlProfile& profile, std::string_view bytes) {
@@ -195,27 +218,34 @@ bool StoreIniFile(CXmlProfile& profile, platform::FileHandle file, std::uint64_t
         }
         if (atEnd) {
             if (inPieces) {
-                visitor.SetText(text);
+                visitor.SetText(text, 0);
                 reader.Read(text);
             } else {
                 StoreIniText(profile, text);
             }
             return true;
         }
-        const std::size_t cut = decided && inPieces ? LastLikelySectionStart(text) : 0;
-        if (cut == 0) {
-            if (!buffer.Full()) continue;  // a short read: the rest comes next
-            // One section fills the buffer (or the text is read whole): the
-            // rest of the file is read at once, as a section this long is
-            // likely most of it, and growing by steps would hold the old
-            // buffer and the new one at each step. Past the size (the file
-            // grew), by doubling.
-            const std::size_t unread = size > total ? static_cast<std::size_t>(size - total) : 0;
-            buffer.Grow(std::max(text.size() + unread + 1, 2 * buffer.Capacity()));
+        if (!decided || !inPieces) {
+            // Read whole (or not known yet): the rest of the file at once.
+            if (buffer.Full()) {
+                buffer.Grow(std::max(text.size() + Unread(size, total) + 1, 2 * buffer.Capacity()));
+            }
             continue;
         }
+        // A piece ends where a section likely starts; in a section longer
+        // than the buffer, after its last whole line.
+        std::size_t cut = LastLikelySectionStart(text);
+        const bool insideSection = cut == 0;
+        if (insideSection) {
+            if (!buffer.Full()) continue;  // a short read: the rest comes next
+            cut = AfterLastLineBreak(text);
+            if (cut == 0) {  // one line fills the buffer
+                buffer.Grow(2 * buffer.Capacity());
+                continue;
+            }
+        }
         const std::string_view piece = text.substr(0, cut);
-        visitor.SetText(piece);
+        visitor.SetText(piece, insideSection ? text.size() - cut + Unread(size, total) : 0);
         reader.Read(piece);
         buffer.Consume(cut);
     }

@@ -25,11 +25,11 @@ constexpr std::size_t kIniPieceBytes = std::size_t{64} * 1024;
 // Reads a file to its end and stores it as StoreIniText stores the file's
 // bytes. file comes from platform::OpenForWholeRead, which gave its size.
 // Where the reader allows (IniPieceReader::CanRead), the file goes through
-// a buffer of pieceBytes, each piece cut where a section likely starts, so
-// that the memory held is the largest section rather than the whole file;
-// a section longer than the buffer grows it. *bytesRead receives the
-// number of bytes read. False when a read fails: the profile then holds
-// what the pieces before it gave.
+// a buffer of pieceBytes rather than being held whole: each piece is cut
+// where a section likely starts, or after its last line in a section longer
+// than the buffer (a line longer than the buffer grows it). *bytesRead
+// receives the number of bytes read. False when a read fails: the profile
+// then holds what the pieces before it gave.
 bool StoreIniFile(CXmlProfile& profile, platform::FileHandle file, std::uint64_t size,
                   std::size_t* bytesRead, std::size_t pieceBytes = kIniPieceBytes);
 
