@@ -56,9 +56,9 @@ VEVORE_LOOKUP_NOINLINE Node* FindFromWithFallback(Node* from, std::string_view n
 }
 
 // The same walk for a name of at most eight bytes, for as long as the
-// ASCII verdict settles it: one word of each name does, so the walk calls
-// nothing and holds little, and a hit at the front costs no saved
-// registers. Longer names, and the rest of the walk from the first name
+// ASCII verdict settles it: the first eight bytes of each name do, so the
+// walk calls nothing and holds little, and a hit at the front costs no
+// saved registers. Longer names, and the rest of the walk from the first name
 // the verdict cannot settle, go to the loop above.
 template <class Node>
 VEVORE_ALWAYS_INLINE Node* FindFrom(Node* from, std::string_view name) {
