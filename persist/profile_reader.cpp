@@ -223,7 +223,7 @@ private:
         }
         auto* key = new CXmlProfileKey();
         try {
-            key->m_strName.assign(name);
+            key->m_strName.append(name);  // the new key's strings are empty
             vevore::xml::DecodeValue(rawValue, key->m_strValue);
         } catch (...) {
             delete key;

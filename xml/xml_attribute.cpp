@@ -324,7 +324,12 @@ std::string_view RawValueAt(std::string_view attributes, std::size_t position, s
 
 void DecodeValue(std::string_view raw, std::string& value) {
     if (raw.find('&') == std::string_view::npos) {
-        value.assign(raw);
+        // Into an empty string (a new record's) an append is the shorter road.
+        if (value.empty()) {
+            value.append(raw);
+        } else {
+            value.assign(raw);
+        }
         return;
     }
     value.clear();

@@ -4,14 +4,6 @@
 
 namespace vevore::xml {
 
-std::string_view Trim(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsWhitespace(text[begin])) ++begin;
-    while (end > begin && IsWhitespace(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     std::size_t found = FindSubstring(text, from, 0);
     if (found == std::string::npos) return;

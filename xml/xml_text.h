@@ -13,8 +13,14 @@ inline bool IsWhitespace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// text without white space at either end.
-std::string_view Trim(std::string_view text);
+// text without white space at either end. Inline: the scan trims every tag.
+inline std::string_view Trim(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsWhitespace(text[begin])) ++begin;
+    while (end > begin && IsWhitespace(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
 
 // Replaces every occurrence of from (non-empty) by to, left to right over
 // non-overlapping occurrences that start on a character boundary; text that
