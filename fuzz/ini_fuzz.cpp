@@ -2,13 +2,20 @@
 // read past the text (the sanitizers watch), the reader must keep its
 // promises (no zero byte in a view, no empty section name), and the profile
 // that LoadInitMem builds through its index must equal the one that plain
-// SetKey calls build from the same entries.
+// SetKey calls build from the same entries. LoadIni reads a file through a
+// buffer cut where sections start, so the same text is also stored from a
+// file through a buffer of 16 to 128 bytes, and must give the same profile.
 //
 // Input: one option byte, then the text. Option bits 0-2 pick the code page
-// (UTF-8, 1252, 936, 932, 949, 950); bit 3 sets a value limit of 2.
+// (UTF-8, 1252, 936, 932, 949, 950); bit 3 sets a value limit of 2; bits 4-6
+// pick the buffer's size.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +23,9 @@
 #include <vevore/vevore.h>
 
 #include "module/codepage.h"
+#include "module/platform/whole_read.h"
 #include "persist/ini_reader.h"
+#include "persist/ini_store.h"
 
 namespace {
 
@@ -57,6 +66,24 @@ std::string Dump(const CXmlProfile& profile) {
     return out;
 }
 
+// The profile StoreIniFile stores from a file holding text, read through a
+// buffer of pieceBytes.
+std::string DumpStoredFromFile(const std::string& text, std::int32_t limit, std::size_t pieceBytes) {
+    static const std::string path = "/tmp/vevore-ini-fuzz-" + std::to_string(getpid()) + ".ini";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    std::uint64_t size = 0;
+    const vevore::platform::FileHandle file = vevore::platform::OpenForWholeRead(path.c_str(), &size);
+    if (!vevore::platform::IsValid(file) || size != text.size()) std::abort();
+    CXmlProfile profile;
+    profile.m_nMaxValueLen = limit;
+    std::size_t bytesRead = 0;
+    const bool stored = vevore::StoreIniFile(profile, file, size, &bytesRead, pieceBytes);
+    vevore::platform::CloseFile(file);
+    std::remove(path.c_str());
+    if (!stored || bytesRead != text.size()) std::abort();
+    return Dump(profile);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -81,5 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         plain.SetKey(entry.section.c_str(), entry.key.c_str(), entry.value.c_str(), 0);
     }
     if (Dump(indexed) != Dump(plain)) std::abort();
+
+    const std::size_t pieceBytes = 16 + 16 * ((data[0] >> 4) & 7);
+    if (DumpStoredFromFile(text, limit, pieceBytes) != Dump(indexed)) std::abort();
     return 0;
 }
