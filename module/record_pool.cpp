@@ -26,23 +26,18 @@
 // --- CRecordAllocator ----------------------------------------------------------
 
 void* CRecordAllocator::Allocate(std::size_t size) {
-#if VEVORE_RECORD_POOL
     if (size != 0 && size <= vevore::record_pool::kLargestPooled) {
         return vevore::record_pool::Allocate(size);
     }
-#endif
     return ::operator new(size);
 }
 
 void CRecordAllocator::Release(void* block, std::size_t size) noexcept {
     if (block == nullptr) return;
-#if VEVORE_RECORD_POOL
     if (size != 0 && size <= vevore::record_pool::kLargestPooled) {
         vevore::record_pool::Release(block);
         return;
     }
-#endif
-    (void)size;
     ::operator delete(block);
 }
 
