@@ -111,8 +111,10 @@ public:
     void ReplaceText(std::string_view) {}
     void ClearText() {}
 
-    ProfileStreamReader(CXmlProfile& profile, Observer& observer)
-        : m_profile(profile), m_observer(observer),
+    // text is what will be scanned: its size tells how large a section may
+    // grow.
+    ProfileStreamReader(CXmlProfile& profile, Observer& observer, std::string_view text)
+        : m_profile(profile), m_text(text), m_observer(observer),
           m_skipDuplicateKeys(profile.m_bSkipDupKeys != 0),
           m_keyAttributeNames{profile.m_strAttrName, profile.m_strAttrValue, profile.m_strAttrReadOnly,
                               profile.m_strAttrXsFlag, profile.m_strAttrSjFlag},
@@ -131,10 +133,6 @@ public:
     }
 
     void CloseCurrent() { m_observer.Closed(); }
-
-    // The text to be scanned, whose size tells how large a section may
-    // grow; without it an index doubles as it fills.
-    void WillScan(std::string_view text) { m_text = text; }
 
 private:
     // A key element's attributes, in the order of m_keyAttributeNames.
@@ -304,7 +302,7 @@ private:
     }
 
     CXmlProfile& m_profile;
-    std::string_view m_text;                // what is scanned, when told
+    const std::string_view m_text;          // what is scanned
     const char* m_sectionStart = nullptr;   // where the usable section element opened last begins
     Observer& m_observer;
     const bool m_skipDuplicateKeys;
@@ -346,8 +344,7 @@ int CXmlProfile::Load(const char* fileName, ENCODING encoding) {
 
     vevore::xml::BlankLineBreaksAndTabs(text);
     NoSkipObserver observer;
-    ProfileStreamReader<NoSkipObserver> reader(*this, observer);
-    reader.WillScan(text);
+    ProfileStreamReader<NoSkipObserver> reader(*this, observer, text);
     vevore::xml::ScanDocument(text, reader);
 
     m_bFileOpen = 1;
@@ -462,8 +459,7 @@ std::vector<ProfileSkip> ListProfileSkips(const CXmlProfile& profile, const char
 
     SkipCollector collector(text);
     xml::BlankLineBreaksAndTabs(text);
-    ProfileStreamReader<SkipCollector> reader(scratch, collector);
-    reader.WillScan(text);
+    ProfileStreamReader<SkipCollector> reader(scratch, collector, text);
     xml::ScanDocument(text, reader);
     std::vector<ProfileSkip> skips = std::move(collector.skips());
     const bool stopped = !skips.empty() && skips.back().kind == ProfileSkip::kRepeatedSection;
@@ -550,8 +546,7 @@ ValuePlace FindValuePlace(CXmlProfile& profile, std::string_view text, const std
                           const std::string& key) {
     const std::string blanked = xml::CopyBlanked(text);
     ValueFinder finder(blanked, section, key);
-    ProfileStreamReader<ValueFinder> reader(profile, finder);
-    reader.WillScan(blanked);
+    ProfileStreamReader<ValueFinder> reader(profile, finder, blanked);
     xml::ScanDocument(blanked, reader);
     return finder.place();
 }
