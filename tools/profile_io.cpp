@@ -1,6 +1,7 @@
 #include "profile_io.h"
 
 #include <string_view>
+#include <utility>
 
 #include "file_access.h"
 #include "ini_entries.h"
@@ -137,19 +138,15 @@ LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> force
                         "UTF-16 text without a byte order mark; add FF FE at its start to read it");
     }
     if (input.kind.format == FileFormat::kIni) {
+        // Read whole already: loaded from the bytes just counted, not read again.
         input.ini_entry_lines = CountIniEntryLines(bytes);
+        profile.LoadInitMem(std::move(bytes));
+        return input;
     }
 
     // What cannot be read twice (standard input, a pipe) is loaded from the
     // bytes already read.
-    bool from_stdin = IsStandardStream(name) || !IsRegularFile(name);
-    if (input.kind.format == FileFormat::kIni) {
-        if (from_stdin) {
-            profile.LoadInitMem(bytes);
-        } else {
-            profile.LoadIni(name.c_str(), CXmlProfile::ENCODING_AUTO);
-        }
-    } else if (from_stdin) {
+    if (IsStandardStream(name) || !IsRegularFile(name)) {
         // The library loads XML from a file name only.
         TempFile copy(bytes);
         LoadXml(copy.path(), name, profile);
