@@ -14,13 +14,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "module/inline_hints.h"
+
 // The lookup loops want the verdict in their body, whatever the compiler's
-// measure of its size; TerminatedLength's reads are its own business.
+// measure of its size (VEVORE_ALWAYS_INLINE); TerminatedLength's reads are
+// its own business.
 #if defined(__GNUC__)
-#  define VEVORE_ALWAYS_INLINE inline __attribute__((always_inline))
 #  define VEVORE_READS_WHOLE_WORDS __attribute__((no_sanitize_address))
 #else
-#  define VEVORE_ALWAYS_INLINE inline
 #  define VEVORE_READS_WHOLE_WORDS
 #endif
 

@@ -8,6 +8,9 @@
 #include "module/codepage.h"
 
 #include "module/ascii_compare.h"
+// VEVORE_NOINLINE keeps the rare paths out of the hot comparison, whose
+// registers and stack frame stay small that way.
+#include "module/inline_hints.h"
 
 #include <algorithm>
 #include <array>
@@ -21,14 +24,6 @@ namespace vevore {
 namespace {
 
 using Byte = unsigned char;
-
-// Keeps the rare paths out of the hot comparison, whose registers and
-// stack frame stay small that way.
-#if defined(__GNUC__)
-#define VEVORE_NOINLINE __attribute__((noinline))
-#else
-#define VEVORE_NOINLINE
-#endif
 
 struct LowercaseRange {
     std::uint32_t first;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 
+#include "module/inline_hints.h"
 #include "module/platform/thread_end.h"
 #include "vevore/record_allocator.h"
 
@@ -12,16 +13,10 @@
 #define VEVORE_RECORD_POOL 1
 #endif
 
-// The rare paths stay out of line, so that the common ones inline small;
-// the common ones are inlined whole into Allocate and Release (left to
-// itself the compiler calls them, which cost a load a few percent).
-#if defined(__GNUC__)
-#define VEVORE_POOL_COLD __attribute__((noinline))
-#define VEVORE_POOL_HOT inline __attribute__((always_inline))
-#else
-#define VEVORE_POOL_COLD
-#define VEVORE_POOL_HOT inline
-#endif
+// The rare paths stay out of line (VEVORE_NOINLINE), so that the common
+// ones inline small; the common ones are inlined whole into Allocate and
+// Release (VEVORE_ALWAYS_INLINE: left to itself the compiler calls them,
+// which cost a load a few percent).
 
 // --- CRecordAllocator ----------------------------------------------------------
 
@@ -166,7 +161,7 @@ void FreeBlock(Heap& heap, Block* block) {
     g_blocksHeld.fetch_sub(1, std::memory_order_relaxed);
 }
 
-VEVORE_POOL_HOT void* TakeFrom(Block* block) {
+VEVORE_ALWAYS_INLINE void* TakeFrom(Block* block) {
     ++block->used;
     if (FreeSlot* slot = block->freeSlots) {
         block->freeSlots = slot->next;
@@ -177,13 +172,13 @@ VEVORE_POOL_HOT void* TakeFrom(Block* block) {
     return slot;
 }
 
-VEVORE_POOL_HOT bool HasRoom(const Block* block) {
+VEVORE_ALWAYS_INLINE bool HasRoom(const Block* block) {
     return block->freeSlots != nullptr || block->untouched != block->end;
 }
 
 // The filling block is full: the next one is a block with a free slot, or
 // a new one. The full block is in no list until a slot comes back to it.
-VEVORE_POOL_COLD void* TakeFromNextBlock(Heap& heap, std::size_t sizeClass) {
+VEVORE_NOINLINE void* TakeFromNextBlock(Heap& heap, std::size_t sizeClass) {
     ClassState& state = heap.classes[sizeClass];
     Block* next = state.roomy;
     if (next != nullptr) {
@@ -195,7 +190,7 @@ VEVORE_POOL_COLD void* TakeFromNextBlock(Heap& heap, std::size_t sizeClass) {
     return TakeFrom(next);
 }
 
-VEVORE_POOL_HOT void* Take(Heap& heap, std::size_t sizeClass) {
+VEVORE_ALWAYS_INLINE void* Take(Heap& heap, std::size_t sizeClass) {
     Block* filling = heap.classes[sizeClass].filling;
     if (filling != nullptr && HasRoom(filling)) return TakeFrom(filling);
     return TakeFromNextBlock(heap, sizeClass);
@@ -203,7 +198,7 @@ VEVORE_POOL_HOT void* Take(Heap& heap, std::size_t sizeClass) {
 
 // A block that a slot came back to, not its class's filling block: freed
 // when empty, else made a block with room.
-VEVORE_POOL_COLD void SettleBlock(ClassState& state, Heap& heap, Block* block) {
+VEVORE_NOINLINE void SettleBlock(ClassState& state, Heap& heap, Block* block) {
     if (block->used == 0) {
         if (block->roomy) UnmarkRoomy(state, block);
         FreeBlock(heap, block);
@@ -213,7 +208,7 @@ VEVORE_POOL_COLD void SettleBlock(ClassState& state, Heap& heap, Block* block) {
 }
 
 // A slot back into its block, on the heap that owns the block.
-VEVORE_POOL_HOT void GiveBack(Heap& heap, Block* block, void* memory) {
+VEVORE_ALWAYS_INLINE void GiveBack(Heap& heap, Block* block, void* memory) {
     auto* slot = static_cast<FreeSlot*>(memory);
     slot->next = block->freeSlots;
     block->freeSlots = slot;
@@ -274,7 +269,7 @@ struct RetireAtUnload {
 } g_retireAtUnload;
 
 // First allocation of a thread, or one made while the thread ends.
-VEVORE_POOL_COLD void* AllocateWithoutHeap(std::size_t sizeClass) {
+VEVORE_NOINLINE void* AllocateWithoutHeap(std::size_t sizeClass) {
     if (!t_heapEnded) {
         auto* heap = new Heap;
         if (platform::CallAtThreadEnd(RetireThreadHeap, heap)) {
@@ -289,7 +284,7 @@ VEVORE_POOL_COLD void* AllocateWithoutHeap(std::size_t sizeClass) {
 }
 
 // A slot of a block that the calling thread does not own.
-VEVORE_POOL_COLD void ReleaseElsewhere(Block* block, void* memory) {
+VEVORE_NOINLINE void ReleaseElsewhere(Block* block, void* memory) {
     std::lock_guard<std::mutex> guard(SharedLock());
     // Read again under the lock: the owner may have ended meanwhile.
     Heap* owner = block->owner.load(std::memory_order_relaxed);

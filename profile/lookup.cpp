@@ -9,13 +9,8 @@
 
 #include "module/ascii_compare.h"
 #include "module/codepage.h"
+#include "module/inline_hints.h"
 #include "vevore/xml_profile.h"
-
-#if defined(__GNUC__)
-#  define VEVORE_LOOKUP_NOINLINE __attribute__((noinline))
-#else
-#  define VEVORE_LOOKUP_NOINLINE
-#endif
 
 namespace {
 
@@ -48,7 +43,7 @@ inline bool NameMatches(std::string_view stored, std::string_view name) {
 
 // The first node of the ring at or after `from` whose name matches.
 template <class Node>
-VEVORE_LOOKUP_NOINLINE Node* FindFromWithFallback(Node* from, std::string_view name) {
+VEVORE_NOINLINE Node* FindFromWithFallback(Node* from, std::string_view name) {
     for (Node* node = from; IsItem(node); node = node->m_pNext) {
         if (NameMatches(node->m_pData->m_strName, name)) return node;
     }
