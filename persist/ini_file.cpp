@@ -93,27 +93,6 @@ private:
     std::unique_ptr<char[]> text_;
 };
 
-// Removes the temporary file unless the replace was handed on, also when an
-// allocation failure unwinds the save.
-class PendingReplace {
-public:
-    explicit PendingReplace(platform::FileHandle file) : file_(file) {}
-    PendingReplace(const PendingReplace&) = delete;
-    PendingReplace& operator=(const PendingReplace&) = delete;
-    ~PendingReplace() {
-        if (file_ != nullptr) platform::AbortReplace(file_);
-    }
-    platform::FileHandle get() const { return file_; }
-    bool Commit(bool durable) {
-        platform::FileHandle file = file_;
-        file_ = nullptr;
-        return platform::CommitReplace(file, durable);
-    }
-
-private:
-    platform::FileHandle file_;
-};
-
 }  // namespace
 
 int CXmlProfile::LoadIni(const char* fileName, ENCODING encoding) {

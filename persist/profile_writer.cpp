@@ -169,26 +169,6 @@ bool IsWritten(const CXmlProfileKey& key) {
     return !key.m_strName.empty() && !key.m_strValue.empty();
 }
 
-// Aborts a pending replace unless it was handed on: the temporary file must
-// not stay behind when an allocation failure unwinds a save.
-class ReplaceGuard {
-public:
-    explicit ReplaceGuard(platform::FileHandle file) : m_file(file) {}
-    ReplaceGuard(const ReplaceGuard&) = delete;
-    ReplaceGuard& operator=(const ReplaceGuard&) = delete;
-    ~ReplaceGuard() {
-        if (m_file != nullptr) platform::AbortReplace(m_file);
-    }
-    platform::FileHandle Release() {
-        platform::FileHandle file = m_file;
-        m_file = nullptr;
-        return file;
-    }
-
-private:
-    platform::FileHandle m_file;
-};
-
 // Replaces the profile's write buffer by one of the recorded capacity.
 void ReplaceWriteBuffer(CXmlProfile& profile, std::uint32_t capacity) {
     delete[] profile.m_pWriteBuf;
@@ -284,7 +264,7 @@ int SaveProfileFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENC
     if (fileName == nullptr || fileName[0] == '\0') return 0;
     platform::FileHandle file = platform::OpenReplace(fileName);
     if (!platform::IsValid(file)) return 0;
-    ReplaceGuard guard(file);
+    PendingReplace replace(file);
     LineWriter writer(profile, file, encoding);
     std::string& text = writer.Text();
 
@@ -327,8 +307,8 @@ int SaveProfileFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENC
     text += "</" + profile.m_strTagProfile + ">\r\n";
     writer.EndLine();
 
-    if (!writer.Finish()) return 0;  // the guard removes the temporary file
-    if (!platform::CommitReplace(guard.Release(), durable)) return 0;
+    if (!writer.Finish()) return 0;  // the temporary file is removed
+    if (!replace.Commit(durable)) return 0;
     profile.m_bModified = 0;
     return 1;
 }

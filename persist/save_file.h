@@ -26,6 +26,28 @@ int SaveProfileFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENC
 int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODING encoding,
                 bool durable);
 
+// A replace begun by platform::OpenReplace: aborted, its temporary file
+// removed, unless Commit hands it on, also when an allocation failure
+// unwinds the save.
+class PendingReplace {
+public:
+    explicit PendingReplace(platform::FileHandle file) : file_(file) {}
+    PendingReplace(const PendingReplace&) = delete;
+    PendingReplace& operator=(const PendingReplace&) = delete;
+    ~PendingReplace() {
+        if (file_ != nullptr) platform::AbortReplace(file_);
+    }
+    // platform::CommitReplace(file, durable); the guard is done either way.
+    bool Commit(bool durable) {
+        platform::FileHandle file = file_;
+        file_ = nullptr;
+        return platform::CommitReplace(file, durable);
+    }
+
+private:
+    platform::FileHandle file_;
+};
+
 // Walks a ring of records, asking for each record's memory a few nodes
 // before it is reached: a save touches every record once, and a record is
 // rarely in the cache.
