@@ -13,8 +13,8 @@
 
 #include "module/codepage.h"
 #include "module/platform/platform.h"
-#include "persist/ini_store.h"
 #include "tests/code_page_scope.h"
+#include "tests/ini_edit_oracle.h"
 #include "tests/ini_test_util.h"
 #include "tests/profile_contents.h"
 #include "tools/ini_edit.h"
@@ -25,8 +25,8 @@ using namespace std::string_literals;
 using vevore_test::CodePageScope;
 using vevore_tool::IniEditOutcome;
 using vevore_tool::IniEditResult;
-
-enum class Op { kSet, kDelKey, kDelSection };
+using ini_edit_oracle::Apply;
+using ini_edit_oracle::Op;
 
 struct EditCase {
     const char* name;
@@ -37,18 +37,6 @@ struct EditCase {
     IniEditOutcome outcome;
     std::string after;  // kDone only
 };
-
-IniEditResult Apply(const std::string& bytes, Op op, const std::string& section,
-                    const std::string& key, const std::string& value) {
-    switch (op) {
-        case Op::kSet:
-            return vevore_tool::SetIniKey(bytes, section, key, value);
-        case Op::kDelKey:
-            return vevore_tool::DeleteIniKey(bytes, section, key);
-        default:
-            return vevore_tool::DeleteIniSection(bytes, section);
-    }
-}
 
 std::string Le(std::u16string_view text) { return "\xFF\xFE" + ini_test::Utf16(text, false); }
 std::string Be(std::u16string_view text) { return "\xFE\xFF" + ini_test::Utf16(text, true); }
@@ -153,15 +141,7 @@ TEST(IniEdit, NamesTheSectionAsTheFileSpellsIt) {
 
 // --- a load of the result is a load of the original, edited ----------------
 
-profile_contents::Contents Load(const std::string& bytes) {
-    CXmlProfile profile;
-    vevore::StoreIniText(profile, bytes);
-    return profile_contents::Read(profile);
-}
-
-// What a load keeps, without the order of sections: where a load meets a
-// section can move when its first block loses its last entry, or when its
-// first entry goes under a header that had none.
+// What a load keeps, without the order of sections (see OrderMayMove).
 std::vector<std::string> Unordered(const profile_contents::Contents& contents) {
     std::vector<std::string> out;
     for (const auto& section : contents) {
@@ -237,10 +217,10 @@ TEST(IniEdit, LoadOfTheResultIsTheLoadOfTheOriginalWithTheEdit) {
             const std::string value = random.Pick({"", "v", "a b", "=x", "\xC3\xA4"});
             const IniEditResult result = Apply(text, op, section, key, value);
 
-            CXmlProfile expected;
-            vevore::StoreIniText(expected, text);
-            const bool hadSection = expected.FindSection(section.c_str()) != nullptr;
-            const bool hadKey = hadSection && expected.FindKey(section.c_str(), key.c_str()) != nullptr;
+            const ini_edit_oracle::Expected expected =
+                ini_edit_oracle::ExpectedLoad(text, op, section, key, value);
+            const bool hadSection = expected.hadSection;
+            const bool hadKey = expected.hadKey;
             const std::string where = "code page " + std::to_string(codepage) + ", round " +
                                       std::to_string(round) + ", text: " + text;
             if (result.outcome == IniEditOutcome::kNoSection ||
@@ -249,19 +229,10 @@ TEST(IniEdit, LoadOfTheResultIsTheLoadOfTheOriginalWithTheEdit) {
                 continue;
             }
             if (result.outcome != kDone) continue;  // a lone lead byte at the end
-            if (op == Op::kSet) {
-                expected.SetKey(section.c_str(), key.c_str(), value.c_str(), 0);
-            } else {
-                expected.SetKey(section.c_str(), op == Op::kDelKey ? key.c_str() : nullptr, nullptr, 0);
-            }
-            profile_contents::Contents want = profile_contents::Read(expected);
-            // A load has no section without keys.
-            want.erase(std::remove_if(want.begin(), want.end(),
-                                      [](const auto& s) { return s.keys.empty(); }),
-                       want.end());
-            const profile_contents::Contents got = Load(vevore_tool::ApplyIniEdit(text, result));
-            const bool orderMayMove = op == Op::kDelKey || (op == Op::kSet && !hadSection);
-            if (orderMayMove) {
+            const profile_contents::Contents& want = expected.contents;
+            const profile_contents::Contents got =
+                ini_edit_oracle::Load(vevore_tool::ApplyIniEdit(text, result));
+            if (ini_edit_oracle::OrderMayMove(op, hadSection)) {
                 ASSERT_EQ(Unordered(got), Unordered(want)) << where;
             } else {
                 ASSERT_EQ(got, want) << where;
