@@ -119,9 +119,4 @@ std::string ToTerminal(const std::string& text, unsigned codepage) {
     return converter.Replacing(text);
 }
 
-std::optional<std::string> FromTerminal(const std::string& text, unsigned codepage) {
-    TextConverter converter(TerminalCharset(), IconvNameOf(codepage));
-    return converter.Exact(text);
-}
-
 }  // namespace vevore_tool

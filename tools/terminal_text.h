@@ -50,10 +50,6 @@ private:
 // printing, with U+FFFD for what cannot be shown.
 std::string ToTerminal(const std::string& text, unsigned codepage);
 
-// Terminal text (an argument) in the code page, or nothing when it is no
-// text of the terminal's set or the code page has no character for it.
-std::optional<std::string> FromTerminal(const std::string& text, unsigned codepage);
-
 }  // namespace vevore_tool
 
 #endif
