@@ -52,6 +52,8 @@ FileKind DetectFileKind(const std::string& bytes) {
     return kind;
 }
 
+bool IsUtf16XmlWithoutMark(const std::string& bytes) { return FirstNonBlankUnit(bytes, 0) == '<'; }
+
 std::optional<FileFormat> ParseFormatName(const std::string& name) {
     std::string lower = Lower(name);
     if (lower == "xml") return FileFormat::kXml;

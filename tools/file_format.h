@@ -21,6 +21,11 @@ struct FileKind {
 // (an empty file included) INI text.
 FileKind DetectFileKind(const std::string& bytes);
 
+// True when the text starts, after UTF-16LE blanks, with "<" as UTF-16LE
+// but has no FF FE mark: an XML profile that the library would read as code
+// page text.
+bool IsUtf16XmlWithoutMark(const std::string& bytes);
+
 // "ini" or "xml" (any letter case) as a format; nothing for other names.
 std::optional<FileFormat> ParseFormatName(const std::string& name);
 

@@ -69,18 +69,6 @@ void LoadXml(const std::string& path, const std::string& shown, CXmlProfile& pro
     }
 }
 
-bool IsBlankByte(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// True when the text starts, after UTF-16LE blanks, with "<" as UTF-16LE,
-// but has no FF FE mark: the library reads it as code page text.
-bool IsUtf16WithoutMark(const std::string& bytes) {
-    std::size_t i = 0;
-    while (i + 1 < bytes.size() && bytes[i + 1] == '\0' && IsBlankByte(bytes[i])) i += 2;
-    return i + 1 < bytes.size() && bytes[i] == '<' && bytes[i + 1] == '\0';
-}
-
 bool HasWritableKey(CXmlProfile& profile) {
     bool found = false;
     ForEachSection(profile, [&](CXmlProfileSection& section) {
@@ -133,7 +121,7 @@ LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> force
         if (forced) input.kind.format = *forced;
         input.has_content = HasContent(bytes);
     }
-    if (input.kind.format == FileFormat::kXml && !input.kind.utf16 && IsUtf16WithoutMark(bytes)) {
+    if (input.kind.format == FileFormat::kXml && !input.kind.utf16 && IsUtf16XmlWithoutMark(bytes)) {
         throw ToolError(kExitFileError, name,
                         "UTF-16 text without a byte order mark; add FF FE at its start to read it");
     }
