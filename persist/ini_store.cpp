@@ -19,17 +19,23 @@ namespace {
 // A blank that does not end a line.
 bool IsLineBlank(char c) { return IsIniBlank(c) && c != '\r' && c != '\n'; }
 
+// Whether the "[" at `at` starts a line (blanks before it allowed) whose
+// line break lies at or after from: where a section likely starts.
+bool StartsLine(std::string_view text, std::size_t at, std::size_t from) {
+    std::size_t before = at;
+    while (before > from && IsLineBlank(text[before - 1])) --before;
+    return before > from && (text[before - 1] == '\n' || text[before - 1] == '\r');
+}
+
 // Where the section whose header ends at from most likely ends: at the next
-// "[" that starts a line (blanks before it allowed), else the text's end. A
-// "[" that starts no header ends it early, which makes the estimate below
-// smaller, never the scan longer: every scan stops at or before the next
-// header, so scanning all sections reads the text about once.
+// "[" that starts a line, else the text's end. A "[" that starts no header
+// ends it early, which makes the estimate below smaller, never the scan
+// longer: every scan stops at or before the next header, so scanning all
+// sections reads the text about once.
 std::size_t LikelySectionEnd(std::string_view text, std::size_t from) {
     for (std::size_t at = text.find('[', from); at != std::string_view::npos;
          at = text.find('[', at + 1)) {
-        std::size_t before = at;
-        while (before > from && IsLineBlank(text[before - 1])) --before;
-        if (before > from && (text[before - 1] == '\n' || text[before - 1] == '\r')) return at;
+        if (StartsLine(text, at, from)) return at;
     }
     return text.size();
 }
@@ -114,17 +120,14 @@ private:
 };
 
 // Where the last section that starts in text after its first byte likely
-// starts: the last "[" that begins a line (blanks before it allowed), as
-// LikelySectionEnd tells a section's end; 0 when there is none. Searched
-// forward, as the forward search for a byte is the fast one (a backward
-// search steps byte by byte, which cost a tenth of a load of one large
-// section).
+// starts: the last "[" that begins a line, as LikelySectionEnd tells a
+// section's end; 0 when there is none. Searched forward, as the forward
+// search for a byte is the fast one (a backward search steps byte by byte,
+// which cost a tenth of a load of one large section).
 std::size_t LastLikelySectionStart(std::string_view text) {
     std::size_t last = 0;
     for (std::size_t at = text.find('[', 1); at != std::string_view::npos; at = text.find('[', at + 1)) {
-        std::size_t before = at;
-        while (before > 0 && IsLineBlank(text[before - 1])) --before;
-        if (before > 0 && (text[before - 1] == '\n' || text[before - 1] == '\r')) last = at;
+        if (StartsLine(text, at, 0)) last = at;
     }
     return last;
 }
