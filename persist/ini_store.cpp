@@ -223,11 +223,11 @@ bool StoreIniFile(CXmlProfile& profile, platform::FileHandle file, std::uint64_t
             decided = true;
         }
         if (atEnd) {
+            visitor.SetText(text, 0);
             if (inPieces) {
-                visitor.SetText(text, 0);
                 reader.Read(text);
             } else {
-                StoreIniText(profile, text);
+                ReadIni(text, visitor);  // as StoreIniText, with the store built already
             }
             return true;
         }
