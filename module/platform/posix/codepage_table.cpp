@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "module/codepage.h"
+#include "module/platform/utf16_units.h"
 
 namespace vevore::platform::posix {
 namespace {
@@ -59,9 +60,6 @@ public:
 private:
     iconv_t cd_;
 };
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 

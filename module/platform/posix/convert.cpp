@@ -11,15 +11,13 @@
 #include "module/codepage.h"
 #include "module/platform/platform.h"
 #include "module/platform/posix/codepage_table.h"
+#include "module/platform/utf16_units.h"
 
 namespace vevore::platform {
 namespace {
 
 constexpr char16_t kReplacement16 = u'?';
 constexpr char kReplacement = '?';
-
-bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // --- UTF-8 ------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 
 #include "module/codepage.h"
 #include "module/platform/platform.h"
+#include "module/platform/utf16_units.h"
 #include "module/platform/win32/windows_api.h"
 
 namespace vevore::platform {
@@ -29,9 +30,6 @@ bool HasUndefinedWesternByte(std::string_view text) {
     }
     return false;
 }
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Converts text that holds only valid characters; false when the converter
 // finds one it rejects (or the text is too long for one call).
