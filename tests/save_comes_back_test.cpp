@@ -101,6 +101,25 @@ CXmlProfileKey* AddKey(CXmlProfileSection* section, const std::string& name,
     return key;
 }
 
+// A save's outcome against the table: a refused save reports 0 and keeps
+// the former file; any other reports 1, and loading its file (load: Load or
+// LoadIni) gives expected.
+using LoadCall = int (CXmlProfile::*)(const char*, CXmlProfile::ENCODING);
+
+void ExpectRefusedOrComesBack(bool refused, int result, const std::string& path, LoadCall load,
+                              const Contents& expected, const std::string& where) {
+    if (refused) {
+        EXPECT_EQ(result, 0) << where;
+        EXPECT_EQ(ReadFileBytes(path), kFormer) << where;
+        return;
+    }
+    ASSERT_EQ(result, 1) << where;
+    CXmlProfile loaded;
+    ASSERT_EQ((loaded.*load)(path.c_str(), CXmlProfile::ENCODING_AUTO), 1) << where;
+    EXPECT_TRUE(profile_contents::Read(loaded) == expected)
+        << where << "\nfile: " << ReadFileBytes(path);
+}
+
 // --- The table ---------------------------------------------------------
 
 enum class Refused { kNever, kAlways, kInDoubleByte, kInDoubleByteAnsi };
@@ -157,20 +176,13 @@ TEST(SaveComesBack, XmlProfileTableOfCodePagesAndEncodings) {
                     const std::string where = std::to_string(page.number) + " encoding " +
                                               std::to_string(encoding) + " place " +
                                               std::to_string(place) + " text " + c.text;
-                    if (IsRefused(c.refused, page, encoding)) {
-                        EXPECT_EQ(result, 0) << where;
-                        EXPECT_EQ(ReadFileBytes(path), kFormer) << where;
-                        continue;
-                    }
-                    ASSERT_EQ(result, 1) << where;
-                    CXmlProfile loaded;
-                    ASSERT_EQ(loaded.Load(path.c_str(), CXmlProfile::ENCODING_AUTO), 1) << where;
                     const Contents expected = {
                         {"first", false, {{"a", "1", false, 0, 0}}},
                         {XmlReadBack(section, encoding), true,
                          {{XmlReadBack(key, encoding), XmlReadBack(value, encoding), false, 7, 0}}}};
-                    EXPECT_TRUE(profile_contents::Read(loaded) == expected)
-                        << where << "\nfile: " << ReadFileBytes(path);
+                    ASSERT_NO_FATAL_FAILURE(ExpectRefusedOrComesBack(
+                        IsRefused(c.refused, page, encoding), result, path, &CXmlProfile::Load,
+                        expected, where));
                 }
             }
         }
@@ -231,14 +243,6 @@ TEST(SaveComesBack, IniTableOfCodePagesAndEncodings) {
                 const std::string where = std::to_string(page.number) + " encoding " +
                                           std::to_string(encoding) + " [" + c.section + "] " +
                                           c.key + "=" + c.value;
-                if (IsRefused(c.refused, page, encoding)) {
-                    EXPECT_EQ(result, 0) << where;
-                    EXPECT_EQ(ReadFileBytes(path), kFormer) << where;
-                    continue;
-                }
-                ASSERT_EQ(result, 1) << where;
-                CXmlProfile loaded;
-                ASSERT_EQ(loaded.LoadIni(path.c_str(), CXmlProfile::ENCODING_AUTO), 1) << where;
                 const Contents expected = {
                     {"first", false, {{"a", "1", false, 0, 0}}},
                     {ThroughEncoding(c.section, encoding),
@@ -246,8 +250,9 @@ TEST(SaveComesBack, IniTableOfCodePagesAndEncodings) {
                      {{ThroughEncoding(c.key, encoding),
                        IniTrimmed(ThroughEncoding(c.value, encoding)), false, 0, 0},
                       {"after", "2", false, 0, 0}}}};
-                EXPECT_TRUE(profile_contents::Read(loaded) == expected)
-                    << where << "\nfile: " << ReadFileBytes(path);
+                ASSERT_NO_FATAL_FAILURE(ExpectRefusedOrComesBack(
+                    IsRefused(c.refused, page, encoding), result, path, &CXmlProfile::LoadIni,
+                    expected, where));
             }
         }
     }
