@@ -15,17 +15,26 @@ namespace vevore::platform {
 using posix::File;
 using posix::FromHandle;
 
-FileHandle OpenExisting(const char* path) {
-    if (path == nullptr) return InvalidHandle();
+int posix::OpenRegularForReading(const char* path, struct stat* info) {
+    if (path == nullptr) return -1;
     // Opened without blocking, so that a named pipe with no writer cannot
     // hang the caller; only regular files are files here (a folder, a pipe
     // or a device is refused, as it cannot be opened as a file elsewhere).
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return InvalidHandle();
+    if (fd < 0) return -1;
+    if (::fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+FileHandle OpenExisting(const char* path) {
     struct stat info {};
+    const int fd = posix::OpenRegularForReading(path, &info);
+    if (fd < 0) return InvalidHandle();
     const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return InvalidHandle();
     }

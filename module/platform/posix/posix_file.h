@@ -39,6 +39,11 @@ inline FileHandle ToHandle(File* file) { return file; }
 // Writes all count bytes, retrying after interruptions and short writes.
 bool WriteAll(int fd, const char* data, std::size_t count);
 
+// Opens path for reading without blocking and returns the descriptor, its
+// status in *info; -1 (nothing left open) unless it is a regular file.
+// O_NONBLOCK stays set.
+int OpenRegularForReading(const char* path, struct stat* info);
+
 // Gives the freshly created file fd the identity of the file target that it
 // is to replace, described by info: owner and group, mode, and extended
 // attributes (POSIX ACLs are some), with any that fd inherited and target

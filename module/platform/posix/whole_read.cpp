@@ -1,6 +1,5 @@
-// Whole-file reads on POSIX systems: open without blocking (a named pipe
-// with no writer cannot hang the caller), refuse anything but a regular
-// file, and read with the descriptor as it is.
+// Whole-file reads on POSIX systems: opened as OpenExisting opens (without
+// blocking, regular files only), and read with the descriptor as it is.
 #include "module/platform/whole_read.h"
 
 #include <fcntl.h>
@@ -16,11 +15,11 @@ namespace vevore::platform {
 using posix::File;
 
 FileHandle OpenForWholeRead(const char* path, std::uint64_t* size) {
-    if (path == nullptr || size == nullptr) return InvalidHandle();
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return InvalidHandle();
+    if (size == nullptr) return InvalidHandle();
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    const int fd = posix::OpenRegularForReading(path, &info);
+    if (fd < 0) return InvalidHandle();
+    if (info.st_size < 0) {
         ::close(fd);
         return InvalidHandle();
     }
