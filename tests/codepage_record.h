@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "module/codepage.h"
+
 namespace vevore_test {
 
 constexpr unsigned int kNoCharacter = 0xFFFF;
@@ -82,6 +84,21 @@ inline bool FindRecorded(const std::vector<RecordedRun>& runs, unsigned int key,
         return true;
     }
     return false;
+}
+
+// The bytes of a character of the record's keys: one byte, or
+// lead << 8 | trail.
+inline std::string CharacterBytes(unsigned int character) {
+    std::string bytes;
+    if (character > 0xFF) bytes.push_back(static_cast<char>(character >> 8));
+    bytes.push_back(static_cast<char>(character & 0xFF));
+    return bytes;
+}
+
+// Whether the selected code page steps over byte and the byte after it as
+// one character.
+inline bool IsLeadByte(unsigned int byte) {
+    return vevore::CharLength(CharacterBytes(byte << 8 | 'A'), 0) == 2;
 }
 
 }  // namespace vevore_test

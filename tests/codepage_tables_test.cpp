@@ -21,6 +21,8 @@
 namespace {
 
 namespace platform = vevore::platform;
+using vevore_test::CharacterBytes;
+using vevore_test::IsLeadByte;
 using vevore_test::kNoCharacter;
 using vevore_test::ReadRecord;
 using vevore_test::Record;
@@ -40,21 +42,13 @@ private:
 
 bool IsSurrogate(unsigned int unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
-bool IsLead(unsigned int byte) {
-    const char pair[2] = {static_cast<char>(byte), 'A'};
-    return vevore::CharLength(std::string_view(pair, 2), 0) == 2;
-}
-
 std::string ToAnsi(unsigned int unit) {
     return platform::Utf16ToAnsi(std::u16string(1, static_cast<char16_t>(unit)));
 }
 
 // A character of the record's keys: one byte, or lead << 8 | trail.
 std::u16string ToUtf16(unsigned int character) {
-    std::string bytes;
-    if (character > 0xFF) bytes.push_back(static_cast<char>(character >> 8));
-    bytes.push_back(static_cast<char>(character & 0xFF));
-    return platform::AnsiToUtf16(bytes);
+    return platform::AnsiToUtf16(CharacterBytes(character));
 }
 
 std::string HexBytes(const std::string& bytes) {
@@ -104,7 +98,7 @@ std::uint64_t ToUtf16Digest() {
     };
     for (unsigned int byte = 0; byte < 256; ++byte) add(byte);
     for (unsigned int lead = 0; lead < 256; ++lead) {
-        if (!IsLead(lead)) continue;
+        if (!IsLeadByte(lead)) continue;
         for (unsigned int trail = 0; trail < 256; ++trail) add(lead << 8 | trail);
     }
     return digest.Value();
@@ -128,7 +122,7 @@ TEST_P(CodePageTables, LeadBytesAreTheSystemsOwn) {
     for (unsigned int byte = 0; byte < 256; ++byte) {
         bool lead = false;
         for (const auto& range : record_.leads) lead |= byte >= range.first && byte <= range.second;
-        EXPECT_EQ(IsLead(byte), lead) << std::hex << byte;
+        EXPECT_EQ(IsLeadByte(byte), lead) << std::hex << byte;
     }
 }
 
@@ -141,8 +135,8 @@ TEST_P(CodePageTables, EveryUnitBecomesOneCharacter) {
     for (unsigned int unit = 0; unit <= 0xFFFF; ++unit) {
         if (IsSurrogate(unit)) continue;
         const std::string bytes = ToAnsi(unit);
-        const bool one = bytes.size() == 1 && !IsLead(static_cast<unsigned char>(bytes[0]));
-        const bool two = bytes.size() == 2 && IsLead(static_cast<unsigned char>(bytes[0]));
+        const bool one = bytes.size() == 1 && !IsLeadByte(static_cast<unsigned char>(bytes[0]));
+        const bool two = bytes.size() == 2 && IsLeadByte(static_cast<unsigned char>(bytes[0]));
         if (one || two) continue;
         if (++mismatches > 10) continue;
         ADD_FAILURE() << "U+" << std::hex << unit << ": " << HexBytes(bytes);
@@ -160,10 +154,7 @@ TEST_P(CodePageTables, RecordedDifferencesFromGlibcConvertAsOnWindows) {
     };
     for (const RecordedRun& run : record_.toAnsi) {
         for (unsigned int unit = run.first; unit <= run.last; ++unit) {
-            const unsigned int bytes = run.to + (unit - run.first);
-            std::string expected;
-            if (bytes > 0xFF) expected.push_back(static_cast<char>(bytes >> 8));
-            expected.push_back(static_cast<char>(bytes & 0xFF));
+            const std::string expected = CharacterBytes(run.to + (unit - run.first));
             check(HexBytes(ToAnsi(unit)), HexBytes(expected), unit);
         }
     }

@@ -18,6 +18,7 @@
 namespace {
 
 namespace platform = vevore::platform;
+using vevore_test::CharacterBytes;
 using vevore_test::FindRecorded;
 using vevore_test::kNoCharacter;
 
@@ -63,13 +64,6 @@ char16_t UnitOf(const std::string& littleEndian) {
                                  static_cast<unsigned char>(littleEndian[1]) << 8);
 }
 
-std::string Character(unsigned int key) {
-    std::string bytes;
-    if (key > 0xFF) bytes.push_back(static_cast<char>(key >> 8));
-    bytes.push_back(static_cast<char>(key & 0xFF));
-    return bytes;
-}
-
 class CodePageTablesAgainstIconv : public ::testing::TestWithParam<unsigned int> {
 protected:
     void SetUp() override {
@@ -97,7 +91,7 @@ TEST_P(CodePageTablesAgainstIconv, EveryCharacterAsIconvOrTheRecord) {
         std::string expected;
         unsigned int recorded = 0;
         if (FindRecorded(record_.toAnsi, unit, &recorded))
-            expected = Character(recorded);
+            expected = CharacterBytes(recorded);
         else if (!fromUtf16_.Convert(Utf16Bytes(text), &expected))
             expected = "?";
         check(platform::Utf16ToAnsi(text) == expected, unit);
@@ -105,19 +99,19 @@ TEST_P(CodePageTablesAgainstIconv, EveryCharacterAsIconvOrTheRecord) {
     std::vector<unsigned int> characters;
     for (unsigned int byte = 0; byte < 256; ++byte) {
         characters.push_back(byte);
-        if (vevore::CharLength(Character(byte << 8 | 'A'), 0) != 2) continue;
+        if (!vevore_test::IsLeadByte(byte)) continue;
         for (unsigned int trail = 0; trail < 256; ++trail) characters.push_back(byte << 8 | trail);
     }
     for (unsigned int key : characters) {
         unsigned int expected = kNoCharacter;
         std::string units;
         if (!FindRecorded(record_.toUtf16, key, &expected) &&
-            toUtf16_.Convert(Character(key), &units) && units.size() == 2) {
+            toUtf16_.Convert(CharacterBytes(key), &units) && units.size() == 2) {
             expected = UnitOf(units);
         }
-        const std::u16string got = platform::AnsiToUtf16(Character(key));
+        const std::u16string got = platform::AnsiToUtf16(CharacterBytes(key));
         if (expected == kNoCharacter) {
-            check(got.front() == u'?' && got.size() == Character(key).size(), key);
+            check(got.front() == u'?' && got.size() == CharacterBytes(key).size(), key);
         } else {
             check(got == std::u16string(1, static_cast<char16_t>(expected)), key);
         }
@@ -133,10 +127,10 @@ TEST_P(CodePageTablesAgainstIconv, ValidTextAsIconvConvertsItWhole) {
         unsigned int ignored = 0;
         std::string units;
         if (FindRecorded(record_.toUtf16, key, &ignored)) continue;
-        if (key > 0xFF && vevore::CharLength(Character(key), 0) != 2) continue;
-        if (!toUtf16_.Convert(Character(key), &units) || units.size() != 2) continue;
+        if (key > 0xFF && vevore::CharLength(CharacterBytes(key), 0) != 2) continue;
+        if (!toUtf16_.Convert(CharacterBytes(key), &units) || units.size() != 2) continue;
         if (FindRecorded(record_.toAnsi, UnitOf(units), &ignored)) continue;
-        valid.push_back(Character(key));
+        valid.push_back(CharacterBytes(key));
     }
     std::mt19937 random(GetParam());
     for (int round = 0; round < 200; ++round) {
