@@ -155,23 +155,6 @@ std::uint32_t DecodeUtf8(const Byte* p, std::size_t length) {
     }
 }
 
-void AppendUtf8(std::string* out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out->push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | cp >> 6));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | cp >> 12));
-        out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | cp >> 18));
-        out->push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 std::uint32_t SimpleLowercase(std::uint32_t cp) {
     if (cp < 0x80) return kAsciiLowercase[cp];
@@ -381,6 +364,24 @@ VEVORE_NOINLINE bool SlowEqualsNoCase(const CodePage& page, std::string_view a, 
 }
 
 }  // namespace
+
+void AppendUtf8(std::string* out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out->push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | cp >> 6));
+        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out->push_back(static_cast<char>(0xE0 | cp >> 12));
+        out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xF0 | cp >> 18));
+        out->push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
 
 unsigned int CurrentCodePage() { return Current().number; }
 

@@ -14,6 +14,7 @@
 #define VEVORE_MODULE_CODEPAGE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,10 @@ std::size_t FindSubstring(std::string_view text, std::string_view needle,
 // alone (no byte follows to pair with). Written out, such a byte would take
 // the next byte of the file as its trail, so the writers refuse such text.
 bool EndsInLoneLeadByte(std::string_view text);
+
+// Appends the UTF-8 form of a Unicode scalar value (below 0x110000, no
+// surrogate) to out.
+void AppendUtf8(std::string* out, std::uint32_t codePoint);
 
 // Copies at most count bytes of source into dest (a buffer of at least
 // count + 1 bytes), never cutting a character, and terminates it. Returns
