@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "module/ascii_compare.h"
 #include "module/codepage.h"
 #include "tests/code_page_scope.h"
@@ -119,6 +124,30 @@ TEST(LookupWalk, TerminatedLengthIsStrlen) {
         }
     }
 }
+
+#if defined(__unix__)
+// Names that end at the last bytes of a page followed by one that cannot be
+// read: the one-word read near a page's end must not touch the next page.
+TEST(LookupWalk, TerminatedLengthStopsAtAPageEnd) {
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    ASSERT_GE(pageSize, 4096);
+    void* mapped = mmap(nullptr, 2 * pageSize, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    char* const pageEnd = static_cast<char*>(mapped) + pageSize;
+    ASSERT_EQ(mprotect(pageEnd, pageSize, PROT_NONE), 0);
+    std::mt19937 random(11);
+    for (std::size_t gap = 1; gap <= 16; ++gap) {  // bytes from the terminator to the page end
+        for (std::size_t length = 0; length <= 24; ++length) {
+            char* const text = pageEnd - gap - length;
+            for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(1 + random() % 255);
+            text[length] = '\0';
+            ASSERT_EQ(vevore::ascii::TerminatedLength(text), length) << gap;
+        }
+    }
+    munmap(mapped, 2 * pageSize);
+}
+#endif
 
 template <class Node>
 Node* PlainFind(Node* first, const std::string& name) {
