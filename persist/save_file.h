@@ -65,7 +65,10 @@ public:
     }
 
 private:
-    static constexpr int kDistance = 8;
+    // Far enough ahead to cover a load from memory at the save's pace of a
+    // few nanoseconds per record: at 8 the loop still waited on most records
+    // of a profile larger than the cache, and 32 did not cover it either.
+    static constexpr int kDistance = 64;
     void Advance() {
         if (ahead_ == nullptr || ahead_->m_pData == nullptr) return;
         ahead_ = ahead_->m_pNext;
