@@ -15,6 +15,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "module/codepage.h"
 #include "module/platform/platform.h"
 #include "persist/editor_lines.h"
@@ -261,8 +265,9 @@ inline std::uint64_t MarkLowestMatch(std::uint64_t word, std::uint64_t pattern) 
 // The two searches of a line, for CR or LF and for "=", in one pass of
 // eight bytes a step: the byte-wise search cost a load a tenth of its time
 // in the calls of three searches per line. Reads only inside the text.
-LineBreakAndEquals FindLineBreakAndEquals(const char* data, std::size_t pos, std::size_t size) {
-    std::size_t equals = kNone;
+// equals: the first "=" found before pos, or kNone.
+LineBreakAndEquals FindByWords(const char* data, std::size_t pos, std::size_t size,
+                               std::size_t equals) {
     for (; size - pos >= 8; pos += 8) {
         std::uint64_t word;
         std::memcpy(&word, data + pos, 8);
@@ -284,8 +289,48 @@ LineBreakAndEquals FindLineBreakAndEquals(const char* data, std::size_t pos, std
 
 #else
 
-LineBreakAndEquals FindLineBreakAndEquals(const char* data, std::size_t pos, std::size_t size) {
-    return FindByBytes(data, pos, size, kNone);
+LineBreakAndEquals FindByWords(const char* data, std::size_t pos, std::size_t size,
+                               std::size_t equals) {
+    return FindByBytes(data, pos, size, equals);
+}
+
+#endif
+
+#if defined(__SSE2__) && defined(__GNUC__)
+
+// The same search sixteen bytes a step, where the processor compares that
+// many at once: lines of 18 to 22 bytes then take two steps instead of
+// three, and the reader alone runs in three quarters of the time of the
+// word search (ReaderOnly 100x1000 0.80 -> 0.59 ms). The rest of the text,
+// shorter than a step, goes to the word search.
+inline LineBreakAndEquals FindLineBreakAndEquals(const char* data, std::size_t pos,
+                                                 std::size_t size) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i equalsSign = _mm_set1_epi8('=');
+    std::size_t equals = kNone;
+    for (; size - pos >= 16; pos += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        if (equals == kNone) {
+            const auto marks =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, equalsSign)));
+            if (marks != 0) equals = pos + static_cast<std::size_t>(__builtin_ctz(marks));
+        }
+        if (breaks != 0) {
+            const std::size_t at = pos + static_cast<std::size_t>(__builtin_ctz(breaks));
+            return {at, equals < at ? equals : kNone};
+        }
+    }
+    return FindByWords(data, pos, size, equals);
+}
+
+#else
+
+inline LineBreakAndEquals FindLineBreakAndEquals(const char* data, std::size_t pos,
+                                                 std::size_t size) {
+    return FindByWords(data, pos, size, kNone);
 }
 
 #endif

@@ -1,8 +1,8 @@
 // The reader's two line scanners against each other: on text of ASCII
 // bytes, the byte-searching scanner of the single-byte code pages (which
-// searches eight bytes at a time) must pass on exactly what the character-
-// stepping scanner of the double-byte code pages passes on, whatever the
-// line lengths and wherever the delimiters fall in a word.
+// searches sixteen or eight bytes at a time) must pass on exactly what the
+// character-stepping scanner of the double-byte code pages passes on,
+// whatever the line lengths and wherever the delimiters fall in a step.
 #include <gtest/gtest.h>
 
 #include <random>
