@@ -41,7 +41,8 @@ std::size_t LikelySectionEnd(std::string_view text, std::size_t from) {
 }
 
 // About how many entries the section whose name the reader passed holds:
-// its "=" signs, as each entry needs one, but no more than one per 8 bytes,
+// its "=" signs (each entry needs one), as many a byte as in its first
+// kSmallSection bytes, but no more than one per 8 bytes,
 // so that a run of "=" cannot make its index large. Zero (no estimate) when
 // the name is not a view into text, as for converted text, and for a small
 // section, whose index grows in the cache for less than the count costs.
@@ -58,8 +59,15 @@ std::size_t ExpectedEntries(std::string_view text, std::string_view name, std::s
     const std::size_t span = seen + (to == text.size() ? runsOn : 0);
     constexpr std::size_t kSmallSection = 4096;  // bytes
     if (span < kSmallSection) return 0;
-    const std::size_t equalsSigns = CountByte(text.substr(from, seen), '=');
-    const double perByte = seen == 0 ? 0.0 : static_cast<double>(equalsSigns) / static_cast<double>(seen);
+    // The density of "=" signs is taken from the section's first bytes:
+    // counting all of a section of 1000 keys cost its load a twentieth of
+    // its time, and the estimate is a hint only (a wrong one costs a growth
+    // of the index, or slots left unused).
+    constexpr std::size_t kSampleBytes = kSmallSection;
+    const std::size_t sampled = std::min(seen, kSampleBytes);
+    const std::size_t equalsSigns = CountByte(text.substr(from, sampled), '=');
+    const double perByte =
+        sampled == 0 ? 0.0 : static_cast<double>(equalsSigns) / static_cast<double>(sampled);
     const double expected = perByte * static_cast<double>(span);
     return std::min(static_cast<std::size_t>(expected), span / 8);
 }
