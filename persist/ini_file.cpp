@@ -5,7 +5,6 @@
 // temporary file beside the target, renamed over it only when every line
 // was written, so a failed save leaves the former file as it was.
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +14,7 @@
 #include "persist/ini_line_rules.h"
 #include "persist/ini_plain_entry.h"
 #include "persist/ini_store.h"
+#include "persist/line_block.h"
 #include "persist/save_file.h"
 #include "vevore/xml_profile.h"
 
@@ -49,49 +49,6 @@ std::size_t PutHeader(char* out, std::string_view section, bool first) {
     *at++ = '\n';
     return static_cast<std::size_t>(at - out);
 }
-
-// The save's text, built line by line in one buffer that goes to the writer
-// a block at a time. The loop keeps the place it writes at in a local of
-// its own: to the compiler, a byte written through a char pointer could be
-// any member, which it would then read again after every byte.
-// Ownership: borrows the writer.
-class LineBlock {
-public:
-    explicit LineBlock(vevore::LineWriter& writer)
-        : writer_(writer), room_(kBlockBytes + kLineRoom), text_(new char[room_]) {}
-    LineBlock(const LineBlock&) = delete;
-    LineBlock& operator=(const LineBlock&) = delete;
-
-    char* Start() const { return text_.get(); }
-    // Lines that reach this far make a block full.
-    char* Full() const { return text_.get() + kBlockBytes; }
-    char* End() const { return text_.get() + room_; }
-
-    // Hands the lines in [Start(), cursor) to the writer.
-    void Flush(const char* cursor) {
-        writer_.WriteLines(text_.get(), static_cast<std::size_t>(cursor - text_.get()));
-    }
-    // Flushes, and returns where a line of `count` bytes goes: Start(), of
-    // a buffer grown for the line should it be longer than the room.
-    char* MakeRoom(const char* cursor, std::size_t count) {
-        Flush(cursor);
-        if (room_ < count) {
-            text_.reset();
-            text_.reset(new char[count]);
-            room_ = count;
-        }
-        return text_.get();
-    }
-
-private:
-    static constexpr std::size_t kBlockBytes = vevore::LineWriter::kBlockBytes;
-    // Room kept past a block for the line that completes it.
-    static constexpr std::size_t kLineRoom = 4096;
-
-    vevore::LineWriter& writer_;
-    std::size_t room_;
-    std::unique_ptr<char[]> text_;
-};
 
 }  // namespace
 

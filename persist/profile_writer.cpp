@@ -15,6 +15,7 @@
 #include "module/codepage.h"
 #include "module/platform/platform.h"
 #include "module/utf16_round_trip.h"
+#include "persist/line_block.h"
 #include "persist/save_file.h"
 #include "persist/write_buffer_rule.h"
 #include "persist/xml_escape.h"
@@ -139,6 +140,18 @@ struct LineParts {
     const std::string sectionStart, sectionReadOnly, sectionStartEnd;
     const std::string keyStart, keyValue, keyReadOnly, keyXsFlag, keySjFlag, keyEnd;
     const std::string sectionEnd;
+
+    // The longest a section start or a key line can be besides its name and
+    // value copied as they are: every fixed part, and two decimals of at
+    // most eleven characters.
+    std::size_t SectionStartBound() const {
+        return sectionStart.size() + sectionReadOnly.size() + sectionStartEnd.size();
+    }
+    std::size_t KeyBound() const {
+        return keyStart.size() + keyValue.size() + keyReadOnly.size() + keyXsFlag.size() +
+               keySjFlag.size() + keyEnd.size() + 2 * kDecimalRoom;
+    }
+    static constexpr std::size_t kDecimalRoom = 11;  // "-2147483648"
 };
 
 bool AppendSectionStart(std::string& line, const LineParts& parts,
@@ -164,6 +177,92 @@ bool AppendKey(std::string& line, const LineParts& parts, const CXmlProfileKey& 
     line += parts.keyEnd;
     return true;
 }
+
+// Bytes that AppendEscaped copies as they are in every encoding and code
+// page: ASCII but the zero byte and the four escaped characters. ASCII is
+// no lead byte of any double-byte code page (those are 0x81 and up), and
+// comes back from UTF-16 unchanged.
+constexpr std::array<bool, 256> MakeAsIsBytes() {
+    std::array<bool, 256> table{};
+    for (int b = 1; b < 0x80; ++b) table[b] = b != '&' && b != '<' && b != '>' && b != '"';
+    return table;
+}
+constexpr std::array<bool, 256> kAsIsBytes = MakeAsIsBytes();
+
+// True when AppendEscaped would append text unchanged and succeed.
+bool CopiesAsIs(const std::string& text) {
+    for (char c : text) {
+        if (!kAsIsBytes[static_cast<unsigned char>(c)]) return false;
+    }
+    return true;
+}
+
+char* Put(char* out, const std::string& text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// AppendSectionStart and AppendKey for names and values that CopiesAsIs:
+// the same bytes, written at out, which has room for them; each returns the
+// end of what it wrote.
+char* PutSectionStart(char* out, const LineParts& parts, const CXmlProfileSection& section) {
+    out = Put(out, parts.sectionStart);
+    out = Put(out, section.m_strName);
+    if (section.m_bReadOnly != 0) out = Put(out, parts.sectionReadOnly);
+    return Put(out, parts.sectionStartEnd);
+}
+
+char* PutKey(char* out, const LineParts& parts, const CXmlProfileKey& key) {
+    out = Put(out, parts.keyStart);
+    out = Put(out, key.m_strName);
+    out = Put(out, parts.keyValue);
+    out = Put(out, key.m_strValue);
+    if (key.m_bReadOnly != 0) out = Put(out, parts.keyReadOnly);
+    out = Put(out, parts.keyXsFlag);
+    out = std::to_chars(out, out + LineParts::kDecimalRoom, key.m_nXsFlag).ptr;
+    out = Put(out, parts.keySjFlag);
+    out = std::to_chars(out, out + LineParts::kDecimalRoom, key.m_nSjFlag).ptr;
+    return Put(out, parts.keyEnd);
+}
+
+// The lines of a save in a LineBlock: a line is written at Reserve's
+// answer, with room for `bound` bytes, and ended by End at where it stops.
+// Ownership: borrows the writer.
+class BlockLines {
+public:
+    explicit BlockLines(vevore::LineWriter& writer)
+        : writer_(writer), block_(writer), cursor_(block_.Start()),
+          quietLength_(writer.QuietLength()) {}
+
+    char* Reserve(std::size_t bound) {
+        if (static_cast<std::size_t>(block_.End() - cursor_) < bound) {
+            cursor_ = block_.MakeRoom(cursor_, bound);
+        }
+        return cursor_;
+    }
+    void End(char* end) {
+        const auto length = static_cast<std::size_t>(end - cursor_);
+        if (length > quietLength_) {
+            writer_.NoteLine(length);
+            quietLength_ = writer_.QuietLength();
+        }
+        cursor_ = end;
+        if (cursor_ >= block_.Full()) Flush();
+    }
+    void Put(const std::string& text) { End(::Put(Reserve(text.size()), text)); }
+    // Hands the lines ended so far to the writer.
+    void Flush() {
+        block_.Flush(cursor_);
+        cursor_ = block_.Start();
+    }
+
+private:
+    vevore::LineWriter& writer_;
+    vevore::LineBlock block_;
+    char* cursor_;
+    // Lines up to this length leave the write buffer as it is.
+    std::size_t quietLength_;
+};
 
 bool IsWritten(const CXmlProfileKey& key) {
     return !key.m_strName.empty() && !key.m_strValue.empty();
@@ -218,17 +317,6 @@ LineWriter::LineWriter(CXmlProfile& profile, platform::FileHandle file,
       hasBuffer_(profile.m_pWriteBuf != nullptr),
       capacity_(profile.m_nWriteBufSize) {}
 
-void LineWriter::EndLine() {
-    NoteLine(batch_.size() - lineStart_);
-    if (!ok_) {
-        batch_.clear();
-        lineStart_ = 0;
-        return;
-    }
-    if (batch_.size() >= kBlockBytes) Flush();
-    lineStart_ = batch_.size();
-}
-
 void LineWriter::WriteLines(const char* text, std::size_t size) {
     if (!ok_ || size == 0) return;
     if (bomPending_) WriteByteOrderMark(file_);
@@ -246,15 +334,7 @@ void LineWriter::WriteLines(const char* text, std::size_t size) {
     }
 }
 
-void LineWriter::Flush() {
-    WriteLines(batch_.data(), batch_.size());
-    batch_.clear();
-    lineStart_ = 0;
-}
-
 bool LineWriter::Finish() {
-    batch_.resize(lineStart_);  // a line begun but not ended is not written
-    Flush();
     if (grown_) ReplaceWriteBuffer(profile_, capacity_);
     return ok_;
 }
@@ -266,46 +346,58 @@ int SaveProfileFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENC
     if (!platform::IsValid(file)) return 0;
     PendingReplace replace(file);
     LineWriter writer(profile, file, encoding);
-    std::string& text = writer.Text();
-
-    text += "<?xml version=\"1.0\" encoding=\"UTF-";
-    text += encoding == CXmlProfile::ENCODING_UNICODE ? "16" : "8";
-    text += "\"?>\r\n";
-    writer.EndLine();
-    text += "<" + profile.m_strTagProfile + ">\r\n";
-    writer.EndLine();
+    BlockLines lines(writer);
+    const bool unicode = encoding == CXmlProfile::ENCODING_UNICODE;
+    lines.Put(unicode ? "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"
+                      : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+    lines.Put("<" + profile.m_strTagProfile + ">\r\n");
 
     // A name or value that the reader could not give back (AppendEscaped)
     // fails the save, and the former file stays: a save never reports
     // success for what a load would read as something else.
-    const bool unicode = encoding == CXmlProfile::ENCODING_UNICODE;
     const LineParts parts(profile);
+    std::string line;  // a line that needs escaping, built by the Append functions
     bool ok = true;
     for (CXmlProfile::SectionNode* node = profile.m_Sections.First();
          ok && node != nullptr && node->m_pData != nullptr; node = node->m_pNext) {
         const CXmlProfileSection& section = *node->m_pData;
+        // The section start goes out with its first written key, so a
+        // section without such keys leaves no trace.
         bool startPending = true;
-        for (PrefetchingWalk<CXmlProfileKey> keys(section.m_Keys); ok && keys.Current() != nullptr;
+        for (PrefetchingWalk<CXmlProfileKey> keys(section.m_Keys); keys.Current() != nullptr;
              keys.Next()) {
             const CXmlProfileKey& key = *keys.Current();
             if (!IsWritten(key)) continue;
-            if (startPending) {
-                // The section start goes out with its first written key, so a
-                // section without such keys leaves no trace.
-                ok = AppendSectionStart(text, parts, section, unicode);
-                startPending = false;
+            if (CopiesAsIs(key.m_strName) && CopiesAsIs(key.m_strValue) &&
+                (!startPending || CopiesAsIs(section.m_strName))) {
+                const std::size_t bound =
+                    (startPending ? parts.SectionStartBound() + section.m_strName.size() : 0) +
+                    parts.KeyBound() + key.m_strName.size() + key.m_strValue.size();
+                char* at = lines.Reserve(bound);
+                if (startPending) at = PutSectionStart(at, parts, section);
+                lines.End(PutKey(at, parts, key));
+            } else {
+                line.clear();
+                ok = (!startPending || AppendSectionStart(line, parts, section, unicode)) &&
+                     AppendKey(line, parts, key, unicode);
+                if (!ok) {
+                    // The part built so far counts for the write buffer, as
+                    // it always has.
+                    writer.NoteLine(line.size());
+                    break;
+                }
+                lines.Put(line);
             }
-            ok = ok && AppendKey(text, parts, key, unicode);
-            writer.EndLine();
+            startPending = false;
         }
-        if (ok && !startPending) {
-            text += parts.sectionEnd;
-            writer.EndLine();
-        }
+        if (ok && !startPending) lines.Put(parts.sectionEnd);
     }
-    if (!ok) writer.Fail();
-    text += "</" + profile.m_strTagProfile + ">\r\n";
-    writer.EndLine();
+    if (ok) {
+        lines.Put("</" + profile.m_strTagProfile + ">\r\n");
+        lines.Flush();
+    } else {
+        writer.Fail();
+    }
 
     if (!writer.Finish()) return 0;  // the temporary file is removed
     if (!replace.Commit(durable)) return 0;

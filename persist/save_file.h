@@ -84,8 +84,9 @@ private:
 
 // Writes lines as one WriteString call per line would, with the same file
 // bytes and the same profile write buffer afterwards (grown by WriteString's
-// rule, line by line), but in large blocks straight from one reused
-// buffer: the caller appends a line to Text() and calls EndLine.
+// rule, line by line), but in large blocks built by the saver
+// (line_block.h): NoteLine for each line, then WriteLines for a block of
+// whole lines.
 //
 // A line that WriteString would refuse (empty, or longer than it accepts)
 // fails the writer, as does a failed write; every later call is then void.
@@ -96,18 +97,8 @@ public:
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
-    // The pending text, with room for a block once it is asked for.
-    std::string& Text() {
-        if (batch_.capacity() < kBlockBytes) batch_.reserve(kBlockBytes + kBlockBytes / 4);
-        return batch_;
-    }
-    void EndLine();
     void Fail() { ok_ = false; }
 
-    // For a saver that builds its blocks itself: NoteLine for each line,
-    // then WriteLines for a block of whole lines, do what EndLine for each
-    // line would. No Text() may be pending.
-    //
     // Grows the recorded capacity of the write buffer for a line of
     // `length` bytes, as WriteString would; a line WriteString refuses
     // fails the writer.
@@ -134,20 +125,16 @@ public:
     // The size of the blocks handed to the file: at least the platform
     // buffer, so that a block goes to the system without another copy.
     static constexpr std::size_t kBlockBytes = 64 * 1024;
-    // Writes what is pending and grows the profile's write buffer; true when
+    // Grows the profile's write buffer as the lines noted ask; true when
     // every line was written.
     bool Finish();
 
 private:
-    void Flush();
-
     CXmlProfile& profile_;
     platform::FileHandle file_;
     bool unicode_;
     bool bomPending_;
     bool ok_ = true;
-    std::string batch_;
-    std::size_t lineStart_ = 0;
     bool hasBuffer_;             // the profile's buffer as WriteString would leave it
     std::uint32_t capacity_;
     bool grown_ = false;

@@ -1,0 +1,63 @@
+// The block a saver builds its lines in, handed to a LineWriter a block at
+// a time (WriteLines), so that a line costs a few stores rather than calls
+// on a std::string.
+//
+// The saver's loop keeps the place it writes at in a local of its own: to
+// the compiler, a byte written through a char pointer could be any member,
+// which it would then read again after every byte. The loop makes room
+// before a line (MakeRoom when End() is nearer than the line's bound),
+// writes it, tells the writer its length (LineWriter::NoteLine), and
+// flushes once the lines reach Full().
+//
+// Ownership: borrows the writer, which outlives the block.
+#ifndef VEVORE_PERSIST_LINE_BLOCK_H
+#define VEVORE_PERSIST_LINE_BLOCK_H
+
+#include <cstddef>
+#include <memory>
+
+#include "persist/save_file.h"
+
+namespace vevore {
+
+class LineBlock {
+public:
+    explicit LineBlock(LineWriter& writer)
+        : writer_(writer), room_(kBlockBytes + kLineRoom), text_(new char[room_]) {}
+    LineBlock(const LineBlock&) = delete;
+    LineBlock& operator=(const LineBlock&) = delete;
+
+    char* Start() const { return text_.get(); }
+    // Lines that reach this far make a block full.
+    char* Full() const { return text_.get() + kBlockBytes; }
+    char* End() const { return text_.get() + room_; }
+
+    // Hands the lines in [Start(), cursor) to the writer.
+    void Flush(const char* cursor) {
+        writer_.WriteLines(text_.get(), static_cast<std::size_t>(cursor - text_.get()));
+    }
+    // Flushes, and returns where a line of `count` bytes goes: Start(), of
+    // a buffer grown for the line should it be longer than the room.
+    char* MakeRoom(const char* cursor, std::size_t count) {
+        Flush(cursor);
+        if (room_ < count) {
+            text_.reset();
+            text_.reset(new char[count]);
+            room_ = count;
+        }
+        return text_.get();
+    }
+
+private:
+    static constexpr std::size_t kBlockBytes = LineWriter::kBlockBytes;
+    // Room kept past a block for the line that completes it.
+    static constexpr std::size_t kLineRoom = 4096;
+
+    LineWriter& writer_;
+    std::size_t room_;
+    std::unique_ptr<char[]> text_;
+};
+
+}  // namespace vevore
+
+#endif
