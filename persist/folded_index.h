@@ -3,8 +3,8 @@
 // slots (a million names cost one array, not a million allocations, and
 // as few cache lines as can be).
 //
-// Each slot holds 32 bits of the hash of FoldCase(name), a scope (such as
-// the number of the section a key belongs to) and the caller's value. A
+// Each slot holds 32 bits of the hash of FoldCase(name) and the number of
+// the caller's value, which the index keeps in an array of its own. A
 // lookup confirms a hash match by comparing the value's own name with
 // EqualsNoCase, so a collision can never give a wrong value.
 //
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -63,63 +64,61 @@ inline void PrefetchAddress(const void* address) {
 template <class Value>
 class FoldedIndex {
 public:
-    // The value stored for name in scope, or null; nameOf(value) gives the
-    // name of a stored value. The pointer lives until the next Add.
+    // The value stored for name, or null; nameOf(value) gives the name of a
+    // stored value. The pointer lives until the next Add.
     template <class NameOf>
-    const Value* Find(std::uint64_t hash, std::uint32_t scope, std::string_view name,
-                      NameOf nameOf) const {
+    const Value* Find(std::uint64_t hash, std::string_view name, NameOf nameOf) const {
         if (slots_.empty()) return nullptr;
         const std::uint32_t shortHash = Shorten(hash);
-        for (std::size_t i = Position(shortHash, scope);; i = (i + 1) & mask_) {
-            const Slot& slot = slots_[i];
-            if (slot.scopePlusOne == 0) return nullptr;
-            if (slot.hash == shortHash && slot.scopePlusOne == scope + 1 &&
-                EqualsNoCase(nameOf(slot.value), name)) {
-                return &slot.value;
+        for (std::size_t i = Position(shortHash);; i = (i + 1) & mask_) {
+            const Slot slot = slots_[i];
+            if (slot.numberPlusOne == 0) return nullptr;
+            if (slot.hash == shortHash) {
+                const Value& value = values_[slot.numberPlusOne - 1];
+                if (EqualsNoCase(nameOf(value), name)) return &value;
             }
         }
     }
 
-    // Find and Add in one probe: the stored value for name in scope, or
-    // else (found null) the slot where AddAt puts it. The table has room
-    // for one more value before the probe, so the slot stays right until
-    // the next change of the index.
+    // Find and Add in one probe: the stored value for name, or else (found
+    // null) the slot where AddAt puts it. The table has room for one more
+    // value before the probe, so the slot stays right until the next change
+    // of the index.
     struct Probe {
         Value* found;
         std::size_t freeSlot;
     };
     template <class NameOf>
-    Probe FindForAdd(std::uint64_t hash, std::uint32_t scope, std::string_view name, NameOf nameOf) {
-        if (2 * (used_ + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+    Probe FindForAdd(std::uint64_t hash, std::string_view name, NameOf nameOf) {
+        if (2 * (Size() + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
         const std::uint32_t shortHash = Shorten(hash);
-        for (std::size_t i = Position(shortHash, scope);; i = (i + 1) & mask_) {
-            Slot& slot = slots_[i];
-            if (slot.scopePlusOne == 0) return {nullptr, i};
-            if (slot.hash == shortHash && slot.scopePlusOne == scope + 1 &&
-                EqualsNoCase(nameOf(slot.value), name)) {
-                return {&slot.value, i};
+        for (std::size_t i = Position(shortHash);; i = (i + 1) & mask_) {
+            const Slot slot = slots_[i];
+            if (slot.numberPlusOne == 0) return {nullptr, i};
+            if (slot.hash == shortHash) {
+                Value& value = values_[slot.numberPlusOne - 1];
+                if (EqualsNoCase(nameOf(value), name)) return {&value, i};
             }
         }
     }
 
-    // Adds the value that probe did not find, with the hash and scope it
-    // was probed with.
-    void AddAt(const Probe& probe, std::uint64_t hash, std::uint32_t scope, Value value) {
-        slots_[probe.freeSlot] = Slot{Shorten(hash), scope + 1, value};
-        ++used_;
+    // Adds the value that probe did not find, with the hash it was probed with.
+    void AddAt(const Probe& probe, std::uint64_t hash, Value value) {
+        slots_[probe.freeSlot] = Slot{Shorten(hash), NextNumber()};
+        values_.push_back(value);
     }
 
-    // Adds a value; the caller has made sure that the name is not in scope yet.
-    void Add(std::uint64_t hash, std::uint32_t scope, Value value) {
-        if (2 * (used_ + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
-        Place(Slot{Shorten(hash), scope + 1, value});
-        ++used_;
+    // Adds a value; the caller has made sure that the name is not stored yet.
+    void Add(std::uint64_t hash, Value value) {
+        if (2 * (Size() + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+        Place(Slot{Shorten(hash), NextNumber()});
+        values_.push_back(value);
     }
 
     // Starts loading the slot where a lookup of the name would begin, so
     // that work done meanwhile hides the memory latency.
-    void Prefetch(std::uint64_t hash, std::uint32_t scope) const {
-        if (!slots_.empty()) PrefetchAddress(slots_.data() + Position(Shorten(hash), scope));
+    void Prefetch(std::uint64_t hash) const {
+        if (!slots_.empty()) PrefetchAddress(slots_.data() + Position(Shorten(hash)));
     }
 
     // Makes room for count values in all, so that adding them moves nothing:
@@ -129,19 +128,20 @@ public:
         std::size_t size = slots_.empty() ? 16 : slots_.size();
         while (size < slotsPerValue * count) size *= 2;
         if (size > slots_.size()) Rehash(size);
+        values_.reserve(count);
     }
 
-    // The bytes of a table of size slots.
+    // The bytes of a table of size slots (the values lie apart).
     static constexpr std::size_t BytesOfSlots(std::size_t size) { return size * sizeof(Slot); }
 
     // Empties the index, keeping its table: the cost is the table's size.
     void Clear() {
-        std::fill(slots_.begin(), slots_.end(), Slot{0, 0, Value()});
-        used_ = 0;
+        std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
+        values_.clear();
     }
 
     // Values stored, and slots they have room in.
-    std::size_t Size() const { return used_; }
+    std::size_t Size() const { return values_.size(); }
     std::size_t TableSize() const { return slots_.size(); }
 
     // How far the stored values stand from the slot where their lookups
@@ -157,8 +157,8 @@ public:
         Crowding crowding;
         for (std::size_t i = 0; i < slots_.size(); ++i) {
             const Slot& slot = slots_[i];
-            if (slot.scopePlusOne == 0) continue;
-            const std::size_t steps = (i - Position(slot.hash, slot.scopePlusOne - 1)) & mask_;
+            if (slot.numberPlusOne == 0) continue;
+            const std::size_t steps = (i - Position(slot.hash)) & mask_;
             ++crowding.values;
             crowding.totalSteps += steps;
             if (steps > crowding.longestSteps) crowding.longestSteps = steps;
@@ -166,52 +166,58 @@ public:
         return crowding;
     }
 
-    // The slot where the lookup of a hash in scope begins, in a table of
-    // tableSize slots (a power of two): what the index does with a hash.
-    static std::size_t HomeSlot(std::uint64_t hash, std::uint32_t scope, std::size_t tableSize) {
-        return Mix(Shorten(hash), scope) & (tableSize - 1);
+    // The slot where the lookup of a hash begins, in a table of tableSize
+    // slots (a power of two): what the index does with a hash.
+    static std::size_t HomeSlot(std::uint64_t hash, std::size_t tableSize) {
+        return Mix(Shorten(hash)) & (tableSize - 1);
     }
 
 private:
+    // Eight bytes, so that a table twice the values fits the caches as far
+    // as it can: a lookup that finds nothing, the usual case while loading,
+    // touches only slots; the values lie apart, in the order of adding.
     struct Slot {
         std::uint32_t hash;
-        std::uint32_t scopePlusOne;  // 0 marks a free slot
-        Value value;
+        std::uint32_t numberPlusOne;  // 1 + the value's place in values_; 0 marks a free slot
     };
 
     static std::uint32_t Shorten(std::uint64_t hash) {
         return static_cast<std::uint32_t>(hash ^ (hash >> 32));
     }
 
-    // One name in many scopes must not crowd one run of slots: the scope
-    // takes part in the position.
-    static std::size_t Mix(std::uint32_t shortHash, std::uint32_t scope) {
-        std::uint64_t x = (shortHash + std::uint64_t{scope} * 0x100000001B3ull) * 0x9E3779B97F4A7C15ull;
+    // The position takes other bits of the hash than the slot keeps, so that
+    // the values of one run of slots rarely share the 32 bits compared.
+    static std::size_t Mix(std::uint32_t shortHash) {
+        std::uint64_t x = shortHash * 0x9E3779B97F4A7C15ull;
         x ^= x >> 29;
         return static_cast<std::size_t>(x);
     }
-    std::size_t Position(std::uint32_t shortHash, std::uint32_t scope) const {
-        return Mix(shortHash, scope) & mask_;
+    std::size_t Position(std::uint32_t shortHash) const { return Mix(shortHash) & mask_; }
+
+    std::uint32_t NextNumber() const {
+        if (values_.size() >= kMaxValues) throw std::length_error("FoldedIndex: too many values");
+        return static_cast<std::uint32_t>(values_.size() + 1);
     }
+    static constexpr std::size_t kMaxValues = 0xFFFFFFFEu;
 
     void Place(const Slot& slot) {
-        std::size_t i = Position(slot.hash, slot.scopePlusOne - 1);
-        while (slots_[i].scopePlusOne != 0) i = (i + 1) & mask_;
+        std::size_t i = Position(slot.hash);
+        while (slots_[i].numberPlusOne != 0) i = (i + 1) & mask_;
         slots_[i] = slot;
     }
 
     void Rehash(std::size_t size) {
-        std::vector<Slot> old(size, Slot{0, 0, Value()});
+        std::vector<Slot> old(size, Slot{0, 0});
         old.swap(slots_);
         mask_ = slots_.size() - 1;
         for (const Slot& slot : old) {
-            if (slot.scopePlusOne != 0) Place(slot);
+            if (slot.numberPlusOne != 0) Place(slot);
         }
     }
 
     std::vector<Slot> slots_;
+    std::vector<Value> values_;
     std::size_t mask_ = 0;
-    std::size_t used_ = 0;
 };
 
 }  // namespace vevore

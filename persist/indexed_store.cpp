@@ -57,14 +57,14 @@ std::size_t IndexedStore::FindSection(std::uint64_t hash, std::string_view name)
     auto nameOf = [this](std::uint32_t position) -> const std::string& {
         return sections_[position].node->m_pData->m_strName;
     };
-    const std::uint32_t* found = sectionIndex_.Find(hash, 0, name, nameOf);
+    const std::uint32_t* found = sectionIndex_.Find(hash, name, nameOf);
     return found != nullptr ? *found : kNoSection;
 }
 
 std::size_t IndexedStore::AddSection(std::uint64_t hash, SectionNode* node) {
     const std::size_t position = sections_.size();
     sections_.push_back(Section{node, nullptr});
-    sectionIndex_.Add(hash, 0, static_cast<std::uint32_t>(position));
+    sectionIndex_.Add(hash, static_cast<std::uint32_t>(position));
     return position;
 }
 
@@ -126,7 +126,7 @@ void IndexedStore::IndexKeys(std::size_t section) {
         const std::string& name = node->m_pData->m_strName;
         if (name.empty()) continue;
         const std::uint64_t hash = FoldedHash(name, seed_);
-        if (index.Find(hash, 0, name, KeyName) == nullptr) index.Add(hash, 0, node);
+        if (index.Find(hash, name, KeyName) == nullptr) index.Add(hash, node);
     }
 }
 
@@ -139,7 +139,7 @@ IndexedStore::PreparedKey IndexedStore::PrepareFirst(std::string_view key) {
     const std::size_t section = CurrentSection();
     if (section == kNoSection || key.empty()) return {0};
     const std::uint64_t hash = FoldedHash(key, seed_);
-    SelectedKeys(section).Prefetch(hash, 0);
+    SelectedKeys(section).Prefetch(hash);
     return {hash};
 }
 
@@ -159,7 +159,7 @@ KeyNode* IndexedStore::Set(std::string_view key, std::string_view value, int rea
     FoldedIndex<KeyNode*>::Probe probe{nullptr, 0};
     if (!key.empty()) {
         keys = &SelectedKeys(section);
-        probe = keys->FindForAdd(prepared.hash, 0, key, KeyName);
+        probe = keys->FindForAdd(prepared.hash, key, KeyName);
         if (KeyNode* const* found = probe.found) {
             CXmlProfileKey& existing = *(*found)->m_pData;
             if (existing.m_bReadOnly != 0) return nullptr;
@@ -174,7 +174,7 @@ KeyNode* IndexedStore::Set(std::string_view key, std::string_view value, int rea
     created->m_strValue.assign(value);  // a new key keeps its value whole
     created->m_bReadOnly = readOnly;
     KeyNode* node = AppendOwned(record.m_Keys, std::move(created));
-    if (keys != nullptr) keys->AddAt(probe, prepared.hash, 0, node);
+    if (keys != nullptr) keys->AddAt(probe, prepared.hash, node);
     profile_.m_bModified = 1;
     return node;
 }

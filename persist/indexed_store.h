@@ -68,15 +68,15 @@ public:
     PreparedKey Prepare(std::string_view key) {
         if (selectedKeys_ == nullptr || key.empty()) return PrepareFirst(key);
         const std::uint64_t hash = FoldedHash(key, seed_);
-        selectedKeys_->Prefetch(hash, 0);
+        selectedKeys_->Prefetch(hash);
         return {hash};
     }
     CXmlProfile::KeyNode* Set(std::string_view key, std::string_view value, int readOnly,
                               PreparedKey prepared);
 
 private:
-    // A section of the profile; its position in sections_ is the scope of
-    // its keys in the key index.
+    // A section of the profile; its position in sections_ is its value in
+    // the section index.
     struct Section {
         CXmlProfile::SectionNode* node;
         std::unique_ptr<FoldedIndex<CXmlProfile::KeyNode*>> keys;  // null: not built or dropped

@@ -189,7 +189,7 @@ private:
         if (m_skipDuplicateKeys) {
             GrowKeyIndex(attributes.data());
             hash = vevore::FoldedHash(name);
-            m_keyIndex.Prefetch(hash, 0);
+            m_keyIndex.Prefetch(hash);
         }
         CXmlProfileKey* key = NewKey(name, raw[kValue]);
         key->m_bReadOnly = ReadFlag(raw[kReadOnly]);
@@ -197,7 +197,7 @@ private:
         key->m_nSjFlag = ReadFlag(raw[kSjFlag]);
         vevore::FoldedIndex<CXmlProfileKey*>::Probe probe{nullptr, 0};
         if (m_skipDuplicateKeys) {
-            probe = m_keyIndex.FindForAdd(hash, 0, key->m_strName, KeyName);
+            probe = m_keyIndex.FindForAdd(hash, key->m_strName, KeyName);
             if (probe.found != nullptr) {
                 m_observer.RepeatedKey(m_sectionName, key->m_strName, tag);
                 DropKey(key);
@@ -206,7 +206,7 @@ private:
             }
         }
         if constexpr (Observer::kKeepsKeys) AppendOwned(m_section->m_Keys, key);
-        if (m_skipDuplicateKeys) m_keyIndex.AddAt(probe, hash, 0, key);
+        if (m_skipDuplicateKeys) m_keyIndex.AddAt(probe, hash, key);
         m_observer.StoredKey(*m_section, *key, raw[kValue]);
     }
 
@@ -257,14 +257,20 @@ private:
     // to hold what the rest of the text would hold at the bytes per key of
     // its section so far (at most fourfold), rather than doubling again and
     // again; the estimate is exact for a section that runs to the end. Done
-    // before the probe, so that the slot prefetched is the one probed.
+    // before the probe, so that the slot prefetched is the one probed and
+    // the probe never grows the index.
     void GrowKeyIndex(const char* at) {
-        constexpr std::size_t kLargeTable = std::size_t{1} << 14;  // 16,384 slots, 256 KiB
+        constexpr std::size_t kLargeTable = std::size_t{1} << 14;  // 16,384 slots, 128 KiB
         const std::size_t table = m_keyIndex.TableSize();
         const std::size_t used = m_keyIndex.Size();
-        if (table < kLargeTable || 2 * (used + 1) <= table) return;
+        if (2 * (used + 1) <= table) return;
+        // Grown here rather than by the probe, which comes after the key is
+        // made: an allocation that fails then leaves no key behind.
+        if (table < kLargeTable) return m_keyIndex.Reserve(used + 1);
         // Tags the scan had to copy lie outside the text: no estimate then.
-        if (!InText(at) || !InText(m_sectionStart) || at <= m_sectionStart) return;
+        if (!InText(at) || !InText(m_sectionStart) || at <= m_sectionStart) {
+            return m_keyIndex.Reserve(used + 1);
+        }
         const std::size_t bytesPerKey = static_cast<std::size_t>(at - m_sectionStart) / used + 1;
         const std::size_t keysLeft = static_cast<std::size_t>(m_text.data() + m_text.size() - at) / bytesPerKey;
         m_keyIndex.Reserve(std::min(used + keysLeft, 2 * table));
@@ -284,7 +290,7 @@ private:
     static std::int32_t ReadFlag(std::string_view raw) { return ReadInteger(raw); }
 
     bool FindSection(const std::string& name) const {
-        return m_sectionIndex.Find(vevore::FoldedHash(name), 0, name, SectionName) != nullptr;
+        return m_sectionIndex.Find(vevore::FoldedHash(name), name, SectionName) != nullptr;
     }
 
     CXmlProfileSection* AddSection() {
@@ -292,7 +298,7 @@ private:
         section->m_strName = m_sectionName;
         section->m_bReadOnly = m_sectionReadOnly;
         AppendOwned(m_profile.m_Sections, section);
-        m_sectionIndex.Add(vevore::FoldedHash(section->m_strName), 0, section);
+        m_sectionIndex.Add(vevore::FoldedHash(section->m_strName), section);
         return section;
     }
 

@@ -1,6 +1,7 @@
 // The keyed hash of the load indexes: SipHash as published, the folded
 // form's rule, and names chosen to crowd an unkeyed index that do not crowd
 // the keyed one the loads use.
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -76,6 +77,70 @@ TEST(FoldedHash, WordAtATimeFormIsSipHashOfTheFoldedName) {
     }
 }
 
+// The index against a plain list searched with EqualsNoCase, under random
+// adds, lookups, clears and reserves: with the real hash, and with one of
+// four values, where every name shares its 32 bits with many others and
+// the runs wrap around the table's end, so only the name comparison tells.
+TEST(FoldedIndex, AnswersAsAListSearchedByNameDoes) {
+    const char* const pieces[] = {"a", "B", "b", "A", "7", "_"};
+    std::mt19937 random(5);
+    for (const bool crowded : {false, true}) {
+        const auto hashOf = [crowded](const std::string& name) {
+            const std::uint64_t hash = FoldedHash(name);
+            return crowded ? hash % 4 * 0x0101010101010101ull : hash;
+        };
+        FoldedIndex<int> index;
+        std::size_t largest = 0;
+        std::vector<std::string> names;  // the plain form: value i is names[i]
+        const auto nameOf = [&names](int value) -> const std::string& { return names[value]; };
+        const auto listed = [&names](const std::string& name) {
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (vevore::EqualsNoCase(names[i], name)) return static_cast<int>(i);
+            }
+            return -1;
+        };
+        for (int round = 0; round < 20000; ++round) {
+            std::string name;
+            for (int n = 1 + static_cast<int>(random() % 6); n > 0; --n) name += pieces[random() % 6];
+            const std::uint64_t hash = hashOf(name);
+            const int expected = listed(name);
+            switch (random() % 16) {
+                case 0:
+                    if (random() % 64 == 0) {
+                        index.Clear();
+                        names.clear();
+                    } else {
+                        index.Reserve(names.size() + random() % 300, 2 + random() % 3);
+                    }
+                    break;
+                case 1:
+                case 2: {
+                    const int* found = index.Find(hash, name, nameOf);
+                    ASSERT_EQ(found != nullptr ? *found : -1, expected) << name;
+                    break;
+                }
+                case 3:
+                    if (expected < 0) {
+                        index.Add(hash, static_cast<int>(names.size()));
+                        names.push_back(name);
+                    }
+                    break;
+                default: {
+                    const auto probe = index.FindForAdd(hash, name, nameOf);
+                    ASSERT_EQ(probe.found != nullptr ? *probe.found : -1, expected) << name;
+                    if (probe.found == nullptr) {
+                        index.AddAt(probe, hash, static_cast<int>(names.size()));
+                        names.push_back(name);
+                    }
+                }
+            }
+            ASSERT_EQ(index.Size(), names.size());
+            largest = std::max(largest, names.size());
+        }
+        EXPECT_GT(largest, 300u) << "the table grew several times";
+    }
+}
+
 // Names whose lookups would all begin in the first kWindow slots of an
 // unkeyed index of any size from kWindow up to kTableSize slots: the home
 // slot's bits from log2(kWindow) up to log2(kTableSize) are zero.
@@ -86,7 +151,7 @@ std::vector<std::string> NamesCrowdingTheUnkeyedIndex(std::size_t count) {
     for (std::uint64_t candidate = 0; names.size() < count; ++candidate) {
         std::string name = "k" + std::to_string(candidate);
         const std::uint64_t unkeyed = FoldedHash(name, HashSeed{});
-        if (FoldedIndex<int>::HomeSlot(unkeyed, 0, kTableSize) < kWindow) names.push_back(name);
+        if (FoldedIndex<int>::HomeSlot(unkeyed, kTableSize) < kWindow) names.push_back(name);
     }
     return names;
 }
@@ -95,7 +160,7 @@ template <class Hash>
 FoldedIndex<int>::Crowding CrowdingOf(const std::vector<std::string>& names, std::size_t count,
                                       Hash hash) {
     FoldedIndex<int> index;
-    for (std::size_t i = 0; i < count; ++i) index.Add(hash(names[i]), 0, static_cast<int>(i));
+    for (std::size_t i = 0; i < count; ++i) index.Add(hash(names[i]), static_cast<int>(i));
     return index.MeasureCrowding();
 }
 
