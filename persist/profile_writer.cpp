@@ -19,6 +19,7 @@
 #include "persist/save_file.h"
 #include "persist/write_buffer_rule.h"
 #include "persist/xml_escape.h"
+#include "persist/xml_plain_text.h"
 #include "vevore/xml_profile.h"
 
 namespace platform = vevore::platform;
@@ -178,31 +179,13 @@ bool AppendKey(std::string& line, const LineParts& parts, const CXmlProfileKey& 
     return true;
 }
 
-// Bytes that AppendEscaped copies as they are in every encoding and code
-// page: ASCII but the zero byte and the four escaped characters. ASCII is
-// no lead byte of any double-byte code page (those are 0x81 and up), and
-// comes back from UTF-16 unchanged.
-constexpr std::array<bool, 256> MakeAsIsBytes() {
-    std::array<bool, 256> table{};
-    for (int b = 1; b < 0x80; ++b) table[b] = b != '&' && b != '<' && b != '>' && b != '"';
-    return table;
-}
-constexpr std::array<bool, 256> kAsIsBytes = MakeAsIsBytes();
-
-// True when AppendEscaped would append text unchanged and succeed.
-bool CopiesAsIs(const std::string& text) {
-    for (char c : text) {
-        if (!kAsIsBytes[static_cast<unsigned char>(c)]) return false;
-    }
-    return true;
-}
-
 char* Put(char* out, const std::string& text) {
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
 }
 
-// AppendSectionStart and AppendKey for names and values that CopiesAsIs:
+// AppendSectionStart and AppendKey for names and values that are plain
+// (xml_plain_text.h):
 // the same bytes, written at out, which has room for them; each returns the
 // end of what it wrote.
 char* PutSectionStart(char* out, const LineParts& parts, const CXmlProfileSection& section) {
@@ -368,8 +351,8 @@ int SaveProfileFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENC
              keys.Next()) {
             const CXmlProfileKey& key = *keys.Current();
             if (!IsWritten(key)) continue;
-            if (CopiesAsIs(key.m_strName) && CopiesAsIs(key.m_strValue) &&
-                (!startPending || CopiesAsIs(section.m_strName))) {
+            if (IsPlainXmlText(key.m_strName) && IsPlainXmlText(key.m_strValue) &&
+                (!startPending || IsPlainXmlText(section.m_strName))) {
                 const std::size_t bound =
                     (startPending ? parts.SectionStartBound() + section.m_strName.size() : 0) +
                     parts.KeyBound() + key.m_strName.size() + key.m_strValue.size();
