@@ -73,15 +73,26 @@ KeyNode* FindKeyFrom(KeyNode* from, std::string_view name) { return FindFrom(fro
 // The lookups by name behind the public ones, which may not call each other
 // for speed: an exported function can be replaced at load time, so the
 // compiler keeps every call to one.
-SectionNode* FindSectionIn(const CLinkedList<CXmlProfileSection>& sections, const char* section) {
+VEVORE_ALWAYS_INLINE SectionNode* FindSectionInline(const CLinkedList<CXmlProfileSection>& sections,
+                                                    const char* section) {
     if (IsNullOrEmpty(section)) return nullptr;
     return FindFrom(sections.First(), NameView(section));
 }
 
-KeyNode* FindKeyIn(SectionNode* section, const char* key) {
+VEVORE_ALWAYS_INLINE KeyNode* FindKeyInline(SectionNode* section, const char* key) {
     if (!IsItem(section) || IsNullOrEmpty(key)) return nullptr;
     return FindFrom(section->m_pData->m_Keys.First(), NameView(key));
 }
+
+// The same, called. GetKey takes the inline forms: its frame is built for
+// the copy it returns anyway, and the two calls cost as much as a lookup at
+// the front (GetKey by names, front hit: 6.7 -> 5.9 ns). FindKey by names
+// calls them: inline, its walks measured 5-10% slower.
+SectionNode* FindSectionIn(const CLinkedList<CXmlProfileSection>& sections, const char* section) {
+    return FindSectionInline(sections, section);
+}
+
+KeyNode* FindKeyIn(SectionNode* section, const char* key) { return FindKeyInline(section, key); }
 
 // A replacing value cut to the profile's limit. The comparison is signed, so
 // a negative limit cuts every replaced value to nothing; the cut counts bytes
@@ -106,7 +117,7 @@ KeyNode* CXmlProfile::FindKey(const char* section, const char* key) {
 }
 
 std::string CXmlProfile::GetKey(const char* section, const char* key, const char* def) {
-    const KeyNode* node = FindKeyIn(FindSectionIn(m_Sections, section), key);
+    const KeyNode* node = FindKeyInline(FindSectionInline(m_Sections, section), key);
     if (node != nullptr) return node->m_pData->m_strValue;
     return def != nullptr ? def : "";
 }
