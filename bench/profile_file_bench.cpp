@@ -10,6 +10,10 @@
 //   VevoreDestroy     the destructor of a loaded profile
 //   VevoreScanOnly    the file read, blanked and scanned with a builder that
 //                     keeps nothing: the floor under Load's own work
+//   VevoreLoadKeepingRepeats  VevoreLoad with m_bSkipDupKeys off: the files
+//                     repeat no key, so the profile is the same, built
+//                     without the key index; the gap to VevoreLoad is what
+//                     the index costs
 //   VevoreSave        CXmlProfile::Save (durable: data and folder synced)
 //   PugiBuildSave     pugixml builds the document from records and saves it
 //                     to a temporary file that is synced and renamed over the
@@ -245,6 +249,17 @@ void BM_VevoreLoad(benchmark::State& state) {
         static_cast<double>(treePeak) / static_cast<double>(set.fileSize);
 }
 
+void BM_VevoreLoadKeepingRepeats(benchmark::State& state) {
+    const DataSet& set = GetDataSet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        CXmlProfile profile;
+        profile.m_bSkipDupKeys = 0;
+        if (profile.Load(set.file.c_str(), CXmlProfile::ENCODING_AUTO) != 1) std::abort();
+        benchmark::DoNotOptimize(profile.m_Sections.m_pHead);
+    }
+    SetCounters(state, set);
+}
+
 void BM_VevoreLoadOnly(benchmark::State& state) {
     const DataSet& set = GetDataSet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
@@ -454,6 +469,7 @@ void PugiRelease(void* pointer) { CountedRelease(pointer); }
 
 BENCHMARK(BM_VevoreLoad)->Apply(DataSets);
 BENCHMARK(BM_PugiLoadWalk)->Apply(DataSets);
+BENCHMARK(BM_VevoreLoadKeepingRepeats)->Apply(LargerDataSets);
 BENCHMARK(BM_VevoreLoadOnly)->Apply(LargerDataSets);
 BENCHMARK(BM_VevoreDestroy)->Apply(LargerDataSets);
 BENCHMARK(BM_VevoreScanOnly)->Apply(DataSets);
