@@ -14,7 +14,9 @@
 #define VEVORE_PERSIST_LINE_BLOCK_H
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "persist/save_file.h"
 
@@ -57,6 +59,24 @@ private:
     std::size_t room_;
     std::unique_ptr<char[]> text_;
 };
+
+// Bytes PutText may write past the end of the text it copies.
+constexpr std::size_t kPutTextSlack = 16;
+
+// Copies text to out, which has room for it and kPutTextSlack bytes more,
+// and returns the end of the copy. A text of at most sixteen bytes whose
+// storage holds sixteen (its capacity and the terminator's place) goes as
+// one move of sixteen bytes: most names, values and fixed parts of a line
+// are that short, and a copy of a length known only at run time is a call.
+inline char* PutText(char* out, const std::string& text) {
+    const std::size_t size = text.size();
+    if (size <= 16 && text.capacity() >= 15) {
+        std::memcpy(out, text.data(), 16);
+    } else {
+        std::memcpy(out, text.data(), size);
+    }
+    return out + size;
+}
 
 }  // namespace vevore
 

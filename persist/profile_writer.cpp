@@ -30,6 +30,7 @@ using vevore::GrownCapacity;
 using vevore::kMaxTextLength;
 using vevore::kWriteBufSlack;
 using vevore::MustGrow;
+using vevore::PutText;
 
 // What the escaping does with each byte: kPlain bytes are copied, kEscaped
 // ones are the four characters that the reader decodes from references,
@@ -179,33 +180,27 @@ bool AppendKey(std::string& line, const LineParts& parts, const CXmlProfileKey& 
     return true;
 }
 
-char* Put(char* out, const std::string& text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
-
 // AppendSectionStart and AppendKey for names and values that are plain
-// (xml_plain_text.h):
-// the same bytes, written at out, which has room for them; each returns the
-// end of what it wrote.
+// (xml_plain_text.h): the same bytes, written at out, which has room for
+// them and kPutTextSlack bytes more; each returns the end of what it wrote.
 char* PutSectionStart(char* out, const LineParts& parts, const CXmlProfileSection& section) {
-    out = Put(out, parts.sectionStart);
-    out = Put(out, section.m_strName);
-    if (section.m_bReadOnly != 0) out = Put(out, parts.sectionReadOnly);
-    return Put(out, parts.sectionStartEnd);
+    out = PutText(out, parts.sectionStart);
+    out = PutText(out, section.m_strName);
+    if (section.m_bReadOnly != 0) out = PutText(out, parts.sectionReadOnly);
+    return PutText(out, parts.sectionStartEnd);
 }
 
 char* PutKey(char* out, const LineParts& parts, const CXmlProfileKey& key) {
-    out = Put(out, parts.keyStart);
-    out = Put(out, key.m_strName);
-    out = Put(out, parts.keyValue);
-    out = Put(out, key.m_strValue);
-    if (key.m_bReadOnly != 0) out = Put(out, parts.keyReadOnly);
-    out = Put(out, parts.keyXsFlag);
+    out = PutText(out, parts.keyStart);
+    out = PutText(out, key.m_strName);
+    out = PutText(out, parts.keyValue);
+    out = PutText(out, key.m_strValue);
+    if (key.m_bReadOnly != 0) out = PutText(out, parts.keyReadOnly);
+    out = PutText(out, parts.keyXsFlag);
     out = std::to_chars(out, out + LineParts::kDecimalRoom, key.m_nXsFlag).ptr;
-    out = Put(out, parts.keySjFlag);
+    out = PutText(out, parts.keySjFlag);
     out = std::to_chars(out, out + LineParts::kDecimalRoom, key.m_nSjFlag).ptr;
-    return Put(out, parts.keyEnd);
+    return PutText(out, parts.keyEnd);
 }
 
 // The lines of a save in a LineBlock: a line is written at Reserve's
@@ -218,8 +213,9 @@ public:
           quietLength_(writer.QuietLength()) {}
 
     char* Reserve(std::size_t bound) {
-        if (static_cast<std::size_t>(block_.End() - cursor_) < bound) {
-            cursor_ = block_.MakeRoom(cursor_, bound);
+        const std::size_t room = bound + vevore::kPutTextSlack;
+        if (static_cast<std::size_t>(block_.End() - cursor_) < room) {
+            cursor_ = block_.MakeRoom(cursor_, room);
         }
         return cursor_;
     }
@@ -232,7 +228,7 @@ public:
         cursor_ = end;
         if (cursor_ >= block_.Full()) Flush();
     }
-    void Put(const std::string& text) { End(::Put(Reserve(text.size()), text)); }
+    void Put(const std::string& text) { End(PutText(Reserve(text.size()), text)); }
     // Hands the lines ended so far to the writer.
     void Flush() {
         block_.Flush(cursor_);
