@@ -103,16 +103,20 @@ public:
     }
 
     // Adds the value that probe did not find, with the hash it was probed with.
+    // The value goes in first: should its array fail to grow, no slot names
+    // a value that is not there.
     void AddAt(const Probe& probe, std::uint64_t hash, Value value) {
-        slots_[probe.freeSlot] = Slot{Shorten(hash), NextNumber()};
+        const std::uint32_t number = NextNumber();
         values_.push_back(value);
+        slots_[probe.freeSlot] = Slot{Shorten(hash), number};
     }
 
     // Adds a value; the caller has made sure that the name is not stored yet.
     void Add(std::uint64_t hash, Value value) {
         if (2 * (Size() + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
-        Place(Slot{Shorten(hash), NextNumber()});
+        const std::uint32_t number = NextNumber();
         values_.push_back(value);
+        Place(Slot{Shorten(hash), number});
     }
 
     // Starts loading the slot where a lookup of the name would begin, so

@@ -3,6 +3,7 @@
 // the keyed one the loads use.
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -139,6 +140,43 @@ TEST(FoldedIndex, AnswersAsAListSearchedByNameDoes) {
         }
         EXPECT_GT(largest, 300u) << "the table grew several times";
     }
+}
+
+// A value whose copy can be made to fail, as a full heap makes the
+// index's value array fail to grow.
+struct FragileValue {
+    static bool failCopies;
+    int number = 0;
+    FragileValue() = default;
+    explicit FragileValue(int n) : number(n) {}
+    FragileValue(const FragileValue& other) : number(other.number) {
+        if (failCopies) throw std::bad_alloc();
+    }
+    FragileValue& operator=(const FragileValue&) = default;
+};
+bool FragileValue::failCopies = false;
+
+// An add that fails leaves the index as it was: no slot may name a value
+// the array never took, or a later lookup would read past the array.
+TEST(FoldedIndex, AnAddThatFailsLeavesNothingBehind) {
+    const std::vector<std::string> names = {"alpha", "beta", "gamma"};
+    const auto nameOf = [&names](const FragileValue& value) -> const std::string& {
+        return names[static_cast<std::size_t>(value.number)];
+    };
+    FoldedIndex<FragileValue> index;
+    index.Add(FoldedHash(names[0]), FragileValue(0));
+    const auto probe = index.FindForAdd(FoldedHash(names[1]), names[1], nameOf);
+    ASSERT_EQ(probe.found, nullptr);
+    FragileValue::failCopies = true;
+    EXPECT_THROW(index.AddAt(probe, FoldedHash(names[1]), FragileValue(1)), std::bad_alloc);
+    EXPECT_THROW(index.Add(FoldedHash(names[2]), FragileValue(2)), std::bad_alloc);
+    FragileValue::failCopies = false;
+    EXPECT_EQ(index.Size(), 1u);
+    EXPECT_EQ(index.Find(FoldedHash(names[1]), names[1], nameOf), nullptr);
+    EXPECT_EQ(index.Find(FoldedHash(names[2]), names[2], nameOf), nullptr);
+    const FragileValue* first = index.Find(FoldedHash(names[0]), names[0], nameOf);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->number, 0);
 }
 
 // Names whose lookups would all begin in the first kWindow slots of an
