@@ -46,15 +46,17 @@ inline std::uint64_t ZeroBytes(std::uint64_t word) { return (word - kLowBits) & 
 // much as the count (GetKey by names, front hit: 8.6 -> 7.6 ns).
 //
 // A name of at most eight bytes is settled by one unaligned word and, for
-// exactly eight, the byte after it (FindKey by names, front hit: 5.7 ->
-// 4.4 ns, where the aligned words alone take three reads): a read that stays inside the name's page
-// cannot fault, and every page is at least 4 KiB. Longer names, and names
-// whose first word would cross a page, are read eight bytes at a time, each
-// read an aligned word: the first may hold bytes before the string, the last
-// bytes past its terminator. Every aligned word read holds at least one byte
-// of the string, and an aligned word never straddles a page, so no read can
-// fault. The reads are plain loads, hidden from AddressSanitizer, which would
-// report the bytes outside the string.
+// exactly eight, the byte after it: a read that stays inside the name's page
+// cannot fault, and every page is at least 4 KiB (FindKey by names, front
+// hit: 5.7 -> 4.4 ns). Longer names, and names whose first word would cross
+// a page, are read again from the start eight bytes at a time, each read an
+// aligned word (names of 14 to 40 bytes: about 0.45 ns more than the aligned
+// words alone; going on from the ninth byte saved 0.2 ns of it but cost the
+// short names 2-5%). The first aligned word may hold bytes before the
+// string, the last bytes past its terminator. Every aligned word read holds
+// at least one byte of the string, and an aligned word never straddles a
+// page, so no read can fault. The reads are plain loads, hidden from
+// AddressSanitizer, which would report the bytes outside the string.
 VEVORE_READS_WHOLE_WORDS inline std::size_t TerminatedLength(const char* text) {
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     typedef std::uint64_t __attribute__((may_alias, aligned(8))) AlignedWord;

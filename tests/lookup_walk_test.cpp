@@ -140,7 +140,9 @@ TEST(LookupWalk, TerminatedLengthStopsAtAPageEnd) {
     for (std::size_t gap = 1; gap <= 16; ++gap) {  // bytes from the terminator to the page end
         for (std::size_t length = 0; length <= 24; ++length) {
             char* const text = pageEnd - gap - length;
-            for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(1 + random() % 255);
+            for (std::size_t i = 0; i < length; ++i) {
+                text[i] = static_cast<char>(1 + random() % 255);
+            }
             text[length] = '\0';
             ASSERT_EQ(vevore::ascii::TerminatedLength(text), length) << gap;
         }
