@@ -180,9 +180,10 @@ bool AppendKey(std::string& line, const LineParts& parts, const CXmlProfileKey& 
     return true;
 }
 
-// AppendSectionStart and AppendKey for names and values that are plain
-// (xml_plain_text.h): the same bytes, written at out, which has room for
-// them and kPutTextSlack bytes more; each returns the end of what it wrote.
+// AppendSectionStart and AppendKey for names that are plain
+// (xml_plain_text.h) and a value already escaped: the same bytes, written at
+// out, which has room for them and kPutTextSlack bytes more; each returns
+// the end of what it wrote.
 char* PutSectionStart(char* out, const LineParts& parts, const CXmlProfileSection& section) {
     out = PutText(out, parts.sectionStart);
     out = PutText(out, section.m_strName);
@@ -190,11 +191,12 @@ char* PutSectionStart(char* out, const LineParts& parts, const CXmlProfileSectio
     return PutText(out, parts.sectionStartEnd);
 }
 
-char* PutKey(char* out, const LineParts& parts, const CXmlProfileKey& key) {
+char* PutKey(char* out, const LineParts& parts, const CXmlProfileKey& key,
+             const std::string& escapedValue) {
     out = PutText(out, parts.keyStart);
     out = PutText(out, key.m_strName);
     out = PutText(out, parts.keyValue);
-    out = PutText(out, key.m_strValue);
+    out = PutText(out, escapedValue);
     if (key.m_bReadOnly != 0) out = PutText(out, parts.keyReadOnly);
     out = PutText(out, parts.keyXsFlag);
     out = std::to_chars(out, out + LineParts::kDecimalRoom, key.m_nXsFlag).ptr;
@@ -335,7 +337,8 @@ int SaveProfileFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENC
     // fails the save, and the former file stays: a save never reports
     // success for what a load would read as something else.
     const LineParts parts(profile);
-    std::string line;  // a line that needs escaping, built by the Append functions
+    std::string line;     // a line with a name to escape, built by the Append functions
+    std::string escaped;  // a value escaped for a line written directly
     bool ok = true;
     for (CXmlProfile::SectionNode* node = profile.m_Sections.First();
          ok && node != nullptr && node->m_pData != nullptr; node = node->m_pNext) {
@@ -347,14 +350,22 @@ int SaveProfileFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENC
              keys.Next()) {
             const CXmlProfileKey& key = *keys.Current();
             if (!IsWritten(key)) continue;
-            if (IsPlainXmlText(key.m_strName) && IsPlainXmlText(key.m_strValue) &&
-                (!startPending || IsPlainXmlText(section.m_strName))) {
+            const bool plainNames = IsPlainXmlText(key.m_strName) &&
+                                    (!startPending || IsPlainXmlText(section.m_strName));
+            // A value to escape (an "&" in a URL, say) is escaped alone; the
+            // rest of its line is written as a plain key's.
+            const std::string* value = &key.m_strValue;
+            if (plainNames && !IsPlainXmlText(key.m_strValue)) {
+                escaped.clear();
+                value = AppendEscaped(escaped, key.m_strValue, unicode) ? &escaped : nullptr;
+            }
+            if (plainNames && value != nullptr) {
                 const std::size_t bound =
                     (startPending ? parts.SectionStartBound() + section.m_strName.size() : 0) +
-                    parts.KeyBound() + key.m_strName.size() + key.m_strValue.size();
+                    parts.KeyBound() + key.m_strName.size() + value->size();
                 char* at = lines.Reserve(bound);
                 if (startPending) at = PutSectionStart(at, parts, section);
-                lines.End(PutKey(at, parts, key));
+                lines.End(PutKey(at, parts, key, *value));
             } else {
                 line.clear();
                 ok = (!startPending || AppendSectionStart(line, parts, section, unicode)) &&
