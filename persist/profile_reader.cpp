@@ -340,15 +340,14 @@ int CXmlProfile::Load(const char* fileName, ENCODING encoding) {
 
     std::string text;
     if (m_strFileName.empty() ||
-        !vevore::xml::ReadFileText(m_strFileName.c_str(),
-                                   static_cast<CXmlParser::ENCODING>(encoding), text) ||
+        !vevore::xml::ReadBlankedFileText(m_strFileName.c_str(),
+                                          static_cast<CXmlParser::ENCODING>(encoding), text) ||
         text.empty()) {
         m_bModified = 0;
         return 0;
     }
     m_nEncoding = encoding;
 
-    vevore::xml::BlankLineBreaksAndTabs(text);
     NoSkipObserver observer;
     ProfileStreamReader<NoSkipObserver> reader(*this, observer, text);
     vevore::xml::ScanDocument(text, reader);

@@ -21,13 +21,25 @@ bool StartsWithByteOrderMark(std::string_view bytes) {
            static_cast<unsigned char>(bytes[1]) == 0xFE;
 }
 
+// What is done to each piece of the file as soon as it is read.
+enum class PieceWork { kNone, kBlankUnlessUtf16 };
+
+// Whether bytes read with this encoding are converted from UTF-16LE: asked
+// of the first bytes, which hold the mark when there is one.
+bool IsUtf16(std::string_view bytes, CXmlParser::ENCODING encoding) {
+    return encoding == CXmlParser::ENCODING_UNICODE ||
+           (encoding != CXmlParser::ENCODING_ANSI && StartsWithByteOrderMark(bytes));
+}
+
 // The whole file, or false when it cannot be opened, is empty or cannot be
 // read. Bytes that a short read leaves out are zero, so the text still ends
 // where the bytes do. The buffer is grown a piece at a time, each piece
 // cleared just before the read fills it, rather than cleared whole first:
 // std::string cannot grow without initialising, and a piece is still in
-// the cache when the read overwrites it.
-bool ReadFileBytes(const char* fileName, std::string& bytes) {
+// the cache when the read overwrites it. For the same reason a piece of
+// ANSI text is blanked (kBlankUnlessUtf16) right after its read, rather
+// than the whole text brought from memory once more afterwards.
+bool ReadFileBytes(const char* fileName, CXmlParser::ENCODING encoding, PieceWork work, std::string& bytes) {
     constexpr std::uint32_t kPiece = 256 * 1024;
     const platform::FileHandle file = platform::OpenExisting(fileName);
     if (!platform::IsValid(file)) return false;
@@ -36,11 +48,14 @@ bool ReadFileBytes(const char* fileName, std::string& bytes) {
     if (ok) {
         bytes.reserve(size);
         std::uint32_t done = 0;
+        bool blank = work == PieceWork::kBlankUnlessUtf16;
         while (ok && done < size) {
             const std::uint32_t piece = size - done < kPiece ? size - done : kPiece;
             bytes.resize(done + piece);
             std::uint32_t read = 0;
             ok = platform::ReadBytes(file, bytes.data() + done, piece, &read);
+            if (done == 0 && blank) blank = !IsUtf16(std::string_view(bytes.data(), read), encoding);
+            if (blank) vevore::xml::BlankLineBreaksAndTabs(bytes.data() + done, read);
             done += read;
             if (read < piece) break;  // the file is shorter than its size said
         }
@@ -91,18 +106,19 @@ std::string AnsiToUtf16Bytes(std::string_view text) {
 
 namespace vevore::xml {
 
-bool ReadFileText(const char* fileName, CXmlParser::ENCODING encoding, std::string& text) {
+namespace {
+
+bool ReadText(const char* fileName, CXmlParser::ENCODING encoding, PieceWork work, std::string& text) {
     text.clear();
     if (fileName == nullptr) return false;
     // The bytes are read into text and, when they are ANSI already, cut to
     // the text in place: a large file is held once, not copied.
-    if (!ReadFileBytes(fileName, text)) return false;
+    if (!ReadFileBytes(fileName, encoding, work, text)) return false;
     const bool marked = StartsWithByteOrderMark(text);
-    const bool convert = encoding == CXmlParser::ENCODING_UNICODE ||
-                         (encoding != CXmlParser::ENCODING_ANSI && marked);
-    if (convert) {
+    if (IsUtf16(text, encoding)) {
         std::string converted = Utf16BytesToAnsi(std::string_view(text).substr(marked ? 2 : 0));
         text.swap(converted);
+        if (work == PieceWork::kBlankUnlessUtf16) BlankLineBreaksAndTabs(text);
     } else {
         if (marked) text.erase(0, 2);
         CutAtFirstZero(text);
@@ -110,12 +126,21 @@ bool ReadFileText(const char* fileName, CXmlParser::ENCODING encoding, std::stri
     return true;
 }
 
+}  // namespace
+
+bool ReadFileText(const char* fileName, CXmlParser::ENCODING encoding, std::string& text) {
+    return ReadText(fileName, encoding, PieceWork::kNone, text);
+}
+
+bool ReadBlankedFileText(const char* fileName, CXmlParser::ENCODING encoding, std::string& text) {
+    return ReadText(fileName, encoding, PieceWork::kBlankUnlessUtf16, text);
+}
+
 }  // namespace vevore::xml
 
 int CXmlParser::Load(const char* fileName, ENCODING encoding) {
     std::string text;
-    if (!vevore::xml::ReadFileText(fileName, encoding, text) || text.empty()) return 0;
-    vevore::xml::BlankLineBreaksAndTabs(text);
+    if (!vevore::xml::ReadBlankedFileText(fileName, encoding, text) || text.empty()) return 0;
     return ParseOwnedText(text);
 }
 

@@ -18,6 +18,11 @@ namespace vevore::xml {
 // which may then still be empty.
 bool ReadFileText(const char* fileName, CXmlParser::ENCODING encoding, std::string& text);
 
+// ReadFileText with BlankLineBreaksAndTabs done on the text, as the scan
+// needs it: an ANSI file is blanked a piece at a time as it is read, while
+// each piece is still in the cache.
+bool ReadBlankedFileText(const char* fileName, CXmlParser::ENCODING encoding, std::string& text);
+
 }  // namespace vevore::xml
 
 #endif
