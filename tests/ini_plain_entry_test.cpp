@@ -8,11 +8,11 @@
 
 #include <vevore/vevore.h>
 
-#include "module/platform/platform.h"
 #include "module/utf16_round_trip.h"
 #include "persist/ini_line_rules.h"
 #include "persist/ini_plain_entry.h"
 #include "tests/code_page_scope.h"
+#include "tests/line_by_line_reference.h"
 #include "tests/scratch_files.h"
 
 namespace {
@@ -79,10 +79,8 @@ TEST(IniPlainEntry, TakesOnlyWhatTheRulesPassAndWritesTheLine) {
     }
 }
 
-class LineProbe : public CXmlProfile {
-public:
-    using CXmlProfile::WriteString;
-};
+using vevore_test::LineProbe;
+using vevore_test::WriteLineByLine;
 
 bool HoldsInBothEncodings(const std::string& section, const std::string& name,
                           const std::string& value) {
@@ -171,14 +169,11 @@ TEST(IniPlainEntry, SaveIniWritesWhatAWritePerLineWrites) {
             }
             ++saved;
             LineProbe probe;
-            vevore::platform::FileHandle file = vevore::platform::OpenReplace(reference.c_str());
-            ASSERT_TRUE(vevore::platform::IsValid(file));
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                ASSERT_EQ(probe.WriteString(file, lines[i].c_str(), encoding, i == 0 ? 1 : 0), 1);
-            }
-            ASSERT_TRUE(vevore::platform::CommitReplace(file));
+            std::string written;
+            ASSERT_NO_FATAL_FAILURE(WriteLineByLine(probe, reference, lines, encoding, &written))
+                << where;
             EXPECT_EQ(result, lines.empty() ? 0 : 1) << where;
-            ASSERT_EQ(ReadFileBytes(path), ReadFileBytes(reference)) << where;
+            ASSERT_EQ(ReadFileBytes(path), written) << where;
             EXPECT_EQ(profile.m_nWriteBufSize, probe.m_nWriteBufSize) << where;
         }
     }

@@ -8,34 +8,16 @@
 
 #include <vevore/vevore.h>
 
-#include "module/platform/platform.h"
+#include "tests/line_by_line_reference.h"
 #include "tests/profile_file_test_util.h"
 
 namespace {
 
 using profile_file_test::ReadFileBytes;
 using profile_file_test::ScratchFolder;
-namespace platform = vevore::platform;
 
-class LineProbe : public CXmlProfile {
-public:
-    using CXmlProfile::WriteString;
-};
-
-// Writes each line with its own WriteString call: the reference bytes.
-std::string WrittenLineByLine(LineProbe& probe, const std::string& path,
-                              const std::vector<std::string>& lines,
-                              CXmlProfile::ENCODING encoding) {
-    platform::FileHandle file = platform::OpenReplace(path.c_str());
-    EXPECT_TRUE(platform::IsValid(file));
-    int bom = 1;
-    for (const std::string& line : lines) {
-        EXPECT_EQ(probe.WriteString(file, line.c_str(), encoding, bom), 1);
-        bom = 0;
-    }
-    EXPECT_TRUE(platform::CommitReplace(file));
-    return ReadFileBytes(path);
-}
+using vevore_test::LineProbe;
+using vevore_test::WriteLineByLine;
 
 // Enough keys for several blocks, one long value, and text to escape.
 void Fill(CXmlProfile& profile, std::vector<std::string>* iniLines,
@@ -74,15 +56,17 @@ TEST(SaveBlocks, FilesAndWriteBufferMatchAWritePerLine) {
         }
 
         LineProbe iniReference;
-        const std::string iniExpected =
-            WrittenLineByLine(iniReference, folder.File("ref.ini"), iniLines, encoding);
+        std::string iniExpected;
+        ASSERT_NO_FATAL_FAILURE(
+            WriteLineByLine(iniReference, folder.File("ref.ini"), iniLines, encoding, &iniExpected));
         ASSERT_EQ(profile.SaveIni(folder.File("out.ini").c_str(), encoding), 1);
         EXPECT_EQ(ReadFileBytes(folder.File("out.ini")), iniExpected);
         EXPECT_EQ(profile.m_nWriteBufSize, iniReference.m_nWriteBufSize);
 
         LineProbe xmlReference;
-        const std::string xmlExpected =
-            WrittenLineByLine(xmlReference, folder.File("ref.xml"), xmlLines, encoding);
+        std::string xmlExpected;
+        ASSERT_NO_FATAL_FAILURE(
+            WriteLineByLine(xmlReference, folder.File("ref.xml"), xmlLines, encoding, &xmlExpected));
         CXmlProfile fresh;  // with no write buffer yet, like the reference
         std::vector<std::string> unused1, unused2;
         Fill(fresh, &unused1, &unused2);
@@ -115,8 +99,9 @@ TEST(SaveBlocks, WriteBufferGrowsLineByLine) {
         "</profile>\r\n"};
     ASSERT_EQ(lines[2].size(), 3000u);
     ASSERT_EQ(lines[3].size(), 3001u);
-    const std::string expected =
-        WrittenLineByLine(reference, folder.File("ref.xml"), lines, CXmlProfile::ENCODING_ANSI);
+    std::string expected;
+    ASSERT_NO_FATAL_FAILURE(WriteLineByLine(reference, folder.File("ref.xml"), lines,
+                                            CXmlProfile::ENCODING_ANSI, &expected));
     ASSERT_EQ(profile.Save(folder.File("out.xml").c_str(), CXmlProfile::ENCODING_ANSI), 1);
     EXPECT_EQ(ReadFileBytes(folder.File("out.xml")), expected);
     EXPECT_EQ(reference.m_nWriteBufSize, 6002u);

@@ -12,20 +12,17 @@
 
 #include <vevore/vevore.h>
 
-#include "module/platform/platform.h"
 #include "persist/xml_escape.h"
+#include "tests/line_by_line_reference.h"
 #include "tests/profile_file_test_util.h"
 
 namespace {
 
 using profile_file_test::ReadFileBytes;
 using profile_file_test::ScratchFolder;
-namespace platform = vevore::platform;
 
-class LineProbe : public CXmlProfile {
-public:
-    using CXmlProfile::WriteString;
-};
+using vevore_test::LineProbe;
+using vevore_test::WriteLineByLine;
 
 // Mostly plain text, now and then a byte that is escaped or not ASCII.
 std::string RandomText(std::mt19937& random) {
@@ -121,17 +118,12 @@ TEST(SaveLines, RandomProfilesMatchPlainLinesWrittenOneByOne) {
             continue;
         }
         LineProbe reference;
-        platform::FileHandle file = platform::OpenReplace(folder.File("ref.xml").c_str());
-        ASSERT_TRUE(platform::IsValid(file));
-        int bom = 1;
-        for (const std::string& line : expected.lines) {
-            ASSERT_EQ(reference.WriteString(file, line.c_str(), encoding, bom), 1);
-            bom = 0;
-        }
-        ASSERT_TRUE(platform::CommitReplace(file));
+        std::string written;
+        ASSERT_NO_FATAL_FAILURE(
+            WriteLineByLine(reference, folder.File("ref.xml"), expected.lines, encoding, &written));
 
         ASSERT_EQ(profile.Save(path.c_str(), encoding), 1);
-        EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(folder.File("ref.xml")));
+        EXPECT_EQ(ReadFileBytes(path), written);
         EXPECT_EQ(profile.m_nWriteBufSize, reference.m_nWriteBufSize);
     }
 }
