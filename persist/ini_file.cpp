@@ -98,13 +98,8 @@ int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODIN
     // A line is what a write per key would write: the key's line, with its
     // section's header in front when it is the section's first written key.
     LineWriter writer(profile, file, encoding);
-    LineBlock block(writer);
+    BlockLines lines(writer);
     const bool unicode = encoding == CXmlProfile::ENCODING_UNICODE;
-    char* cursor = block.Start();
-    char* full = block.Full();
-    char* end = block.End();
-    // Lines up to this length leave the write buffer as it is.
-    std::size_t quietLength = writer.QuietLength();
 
     // An entry that would read back as something else (ini_line_rules.h)
     // fails the whole save, and the former file stays: a save never reports
@@ -123,13 +118,9 @@ int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODIN
             if (name.empty() || value.empty()) continue;
             // The header goes out with its section's first written key, so
             // a section without one leaves no trace.
-            const std::size_t room = (headerPending ? section.m_strName.size() + 5 : 0) +
-                                     name.size() + value.size() + 3 + vevore::kPlainEntrySlack;
-            if (static_cast<std::size_t>(end - cursor) < room) {
-                cursor = block.MakeRoom(cursor, room);
-                full = block.Full();
-                end = block.End();
-            }
+            char* const cursor = lines.Reserve((headerPending ? section.m_strName.size() + 5 : 0) +
+                                               name.size() + value.size() + 3 +
+                                               vevore::kPlainEntrySlack);
             std::size_t headerLength = 0;
             if (headerPending) {
                 ok = vevore::IniHeaderCanHold(section.m_strName) &&
@@ -147,21 +138,12 @@ int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODIN
                 if (!ok) break;
                 entryLength = PutEntry(cursor + headerLength, name, value);
             }
-            const std::size_t lineLength = headerLength + entryLength;
-            if (lineLength > quietLength) {
-                writer.NoteLine(lineLength);
-                quietLength = writer.QuietLength();
-            }
-            cursor += lineLength;
-            if (cursor >= full) {
-                block.Flush(cursor);
-                cursor = block.Start();
-            }
+            lines.End(cursor + headerLength + entryLength);
             wroteKey = true;
         }
     }
     if (ok) {
-        block.Flush(cursor);
+        lines.Flush();
     } else {
         writer.Fail();
     }

@@ -78,6 +78,48 @@ inline char* PutText(char* out, const std::string& text) {
     return out + size;
 }
 
+// The lines of a save in a LineBlock, as the savers' loops write them: a
+// line goes at Reserve's answer, which has room for `bound` bytes and
+// kPutTextSlack more, and is ended by End at where it stops, which tells
+// the writer its length and flushes a full block.
+// Ownership: borrows the writer.
+class BlockLines {
+public:
+    explicit BlockLines(LineWriter& writer)
+        : writer_(writer), block_(writer), cursor_(block_.Start()),
+          quietLength_(writer.QuietLength()) {}
+
+    char* Reserve(std::size_t bound) {
+        const std::size_t room = bound + kPutTextSlack;
+        if (static_cast<std::size_t>(block_.End() - cursor_) < room) {
+            cursor_ = block_.MakeRoom(cursor_, room);
+        }
+        return cursor_;
+    }
+    void End(char* end) {
+        const auto length = static_cast<std::size_t>(end - cursor_);
+        if (length > quietLength_) {
+            writer_.NoteLine(length);
+            quietLength_ = writer_.QuietLength();
+        }
+        cursor_ = end;
+        if (cursor_ >= block_.Full()) Flush();
+    }
+    void Put(const std::string& text) { End(PutText(Reserve(text.size()), text)); }
+    // Hands the lines ended so far to the writer.
+    void Flush() {
+        block_.Flush(cursor_);
+        cursor_ = block_.Start();
+    }
+
+private:
+    LineWriter& writer_;
+    LineBlock block_;
+    char* cursor_;
+    // Lines up to this length leave the write buffer as it is.
+    std::size_t quietLength_;
+};
+
 }  // namespace vevore
 
 #endif

@@ -30,6 +30,7 @@ using vevore::GrownCapacity;
 using vevore::kMaxTextLength;
 using vevore::kWriteBufSlack;
 using vevore::MustGrow;
+using vevore::BlockLines;
 using vevore::PutText;
 
 // What the escaping does with each byte: kPlain bytes are copied, kEscaped
@@ -204,46 +205,6 @@ char* PutKey(char* out, const LineParts& parts, const CXmlProfileKey& key,
     out = std::to_chars(out, out + LineParts::kDecimalRoom, key.m_nSjFlag).ptr;
     return PutText(out, parts.keyEnd);
 }
-
-// The lines of a save in a LineBlock: a line is written at Reserve's
-// answer, with room for `bound` bytes, and ended by End at where it stops.
-// Ownership: borrows the writer.
-class BlockLines {
-public:
-    explicit BlockLines(vevore::LineWriter& writer)
-        : writer_(writer), block_(writer), cursor_(block_.Start()),
-          quietLength_(writer.QuietLength()) {}
-
-    char* Reserve(std::size_t bound) {
-        const std::size_t room = bound + vevore::kPutTextSlack;
-        if (static_cast<std::size_t>(block_.End() - cursor_) < room) {
-            cursor_ = block_.MakeRoom(cursor_, room);
-        }
-        return cursor_;
-    }
-    void End(char* end) {
-        const auto length = static_cast<std::size_t>(end - cursor_);
-        if (length > quietLength_) {
-            writer_.NoteLine(length);
-            quietLength_ = writer_.QuietLength();
-        }
-        cursor_ = end;
-        if (cursor_ >= block_.Full()) Flush();
-    }
-    void Put(const std::string& text) { End(PutText(Reserve(text.size()), text)); }
-    // Hands the lines ended so far to the writer.
-    void Flush() {
-        block_.Flush(cursor_);
-        cursor_ = block_.Start();
-    }
-
-private:
-    vevore::LineWriter& writer_;
-    vevore::LineBlock block_;
-    char* cursor_;
-    // Lines up to this length leave the write buffer as it is.
-    std::size_t quietLength_;
-};
 
 bool IsWritten(const CXmlProfileKey& key) {
     return !key.m_strName.empty() && !key.m_strValue.empty();
