@@ -39,6 +39,24 @@ bool ReadWholeFile(const char* path, std::string* bytes);
 
 // --- Writing ---------------------------------------------------------------
 
+// What ResolveWriteTarget found.
+enum class WriteTarget {
+    kFound,        // *target is the file a write changes (it need not exist)
+    kForeignLink,  // a link that may not be followed (see below); errno EACCES
+    kUnresolved,   // a link that cannot be read, too many links (ELOOP), ...
+};
+
+// The file that writing to path changes: on POSIX systems the end of its
+// chain of symbolic links, which need not exist yet. A link in a sticky
+// folder that everyone may write (such as /tmp) is followed only when it
+// belongs to the caller (the effective user) or to the folder's owner, the
+// rule of the kernel's protected_symlinks, applied whatever the system's
+// setting says: another user may have planted it there. OpenReplace
+// resolves its path so; a caller that follows links itself for a write
+// (to lock the file, say) uses this to follow the same ones. On Windows
+// the system follows reparse points itself, and *target is path.
+WriteTarget ResolveWriteTarget(const char* path, std::string* target);
+
 // Starts replacing path. The new content normally goes to a temporary file
 // in the same folder (the final target of a symbolic link, which need not
 // exist yet; the links stay), created exclusively, and is renamed over the
@@ -62,8 +80,9 @@ bool ReadWholeFile(const char* path, std::string* bytes);
 //
 // Writes are buffered. InvalidHandle() when neither way can start; always
 // for a target that exists but is no regular file (a folder, a device: a
-// rename would destroy it rather than write into it), and for an existing
-// file the caller may not open for writing.
+// rename would destroy it rather than write into it), for an existing file
+// the caller may not open for writing, and for a path whose links
+// ResolveWriteTarget does not follow (nothing is written or created then).
 FileHandle OpenReplace(const char* path);
 
 // Appends count bytes. Nonzero for success; after a failure every later write

@@ -44,6 +44,10 @@ bool WriteAll(int fd, const char* data, std::size_t count);
 // O_NONBLOCK stays set.
 int OpenRegularForReading(const char* path, struct stat* info);
 
+// ResolveWriteTarget, also giving the target's lstat status in *info and
+// whether it exists.
+WriteTarget ResolveTarget(const char* path, std::string* target, struct stat* info, bool* exists);
+
 // Gives the freshly created file fd the identity of the file target that it
 // is to replace, described by info: owner and group, mode, and extended
 // attributes (POSIX ACLs are some), with any that fd inherited and target

@@ -25,9 +25,6 @@ using posix::File;
 // Small writes collect here; a write at least this large goes straight out.
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-// Symbolic links followed before giving up, as the kernel does.
-constexpr int kMaxLinkHops = 40;
-
 // Room left in a file name for the temporary name's prefix and suffix.
 constexpr std::size_t kMaxBaseNameInTempName = 200;
 
@@ -35,44 +32,6 @@ constexpr std::size_t kMaxBaseNameInTempName = 200;
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-bool ReadLink(const std::string& path, std::string* target) {
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t length = ::readlink(path.c_str(), &buffer[0], buffer.size());
-        if (length < 0) return false;
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            buffer.resize(static_cast<std::size_t>(length));
-            target->swap(buffer);
-            return true;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-// The file that writing to path would change: the end of its chain of
-// symbolic links, which need not exist yet. Replacing it keeps the links.
-bool ResolveTarget(const char* path, std::string* target, struct stat* info, bool* exists) {
-    std::string current = path;
-    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-        if (::lstat(current.c_str(), info) != 0) {
-            if (errno != ENOENT) return false;
-            *exists = false;
-            target->swap(current);
-            return true;
-        }
-        if (!S_ISLNK(info->st_mode)) {
-            *exists = true;
-            target->swap(current);
-            return true;
-        }
-        std::string link;
-        if (!ReadLink(current, &link) || link.empty()) return false;
-        current = link[0] == '/' ? link : FolderOf(current) + link;
-    }
-    errno = ELOOP;
-    return false;
 }
 
 // A name for the temporary file, unlikely to be taken; O_EXCL settles it.
@@ -241,7 +200,9 @@ FileHandle OpenReplace(const char* path) {
     std::string target;
     struct stat info {};
     bool exists = false;
-    if (!ResolveTarget(path, &target, &info, &exists)) return InvalidHandle();
+    if (posix::ResolveTarget(path, &target, &info, &exists) != WriteTarget::kFound) {
+        return InvalidHandle();
+    }
     // Renaming over a folder, a device or a pipe would not write into it but
     // destroy it; only regular files are replaced.
     if (exists && !S_ISREG(info.st_mode)) return InvalidHandle();
