@@ -2,6 +2,7 @@
 // links, extended attributes and ACLs. Where a replacement file cannot have
 // them, the save writes the file in place. The cases of other users run as
 // unprivileged users in a child process (the suite runs as root).
+#include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -26,6 +27,8 @@
 #include <vevore/vevore.h>
 
 #include "module/platform/platform.h"
+#include "module/platform/posix/posix_file.h"
+#include "tests/other_user.h"
 #include "tests/scratch_files.h"
 
 namespace {
@@ -214,29 +217,36 @@ TEST(ReplaceIdentityLinks, InPlaceWritesNothingBeforeTheCommit) {
     EXPECT_EQ(OthersIn(scratch.Path(), "a.xml"), std::vector<std::string>{"hard.xml"});
 }
 
+// An ACL entry as the kernel keeps it: a tag, permissions and an id.
+struct AclEntry {
+    std::uint16_t tag, permissions;
+    std::uint32_t id;
+};
+constexpr std::uint16_t kAclOwner = 0x01, kAclUser = 0x02, kAclGroupOwner = 0x04,
+                        kAclMask = 0x10, kAclOther = 0x20;
+constexpr std::uint32_t kNoId = ~0u;
+
 // An ACL in the form the kernel keeps in system.posix_acl_access: a version
-// word, then (tag, permissions, id) entries sorted by tag and id.
-std::string AclValue(std::uint32_t namedUser) {
-    struct Entry {
-        std::uint16_t tag, permissions;
-        std::uint32_t id;
-    };
-    const Entry entries[] = {
-        {0x01, 6, ~0u},        // owner rw
-        {0x02, 6, namedUser},  // named user rw
-        {0x04, 4, ~0u},        // owning group r
-        {0x10, 6, ~0u},        // mask rw
-        {0x20, 0, ~0u},        // others nothing
-    };
+// word, then the entries, sorted by tag and id.
+std::string AclOf(std::initializer_list<AclEntry> entries) {
     std::string value;
     const std::uint32_t version = 2;
     value.append(reinterpret_cast<const char*>(&version), sizeof version);
-    for (const Entry& entry : entries) {
+    for (const AclEntry& entry : entries) {
         value.append(reinterpret_cast<const char*>(&entry.tag), 2);
         value.append(reinterpret_cast<const char*>(&entry.permissions), 2);
         value.append(reinterpret_cast<const char*>(&entry.id), 4);
     }
     return value;
+}
+
+// Owner rw, the named user rw, the owning group r, mask rw, others nothing.
+std::string AclValue(std::uint32_t namedUser) {
+    return AclOf({{kAclOwner, 6, kNoId},
+                  {kAclUser, 6, namedUser},
+                  {kAclGroupOwner, 4, kNoId},
+                  {kAclMask, 6, kNoId},
+                  {kAclOther, 0, kNoId}});
 }
 
 // The attribute's value, or "<none>" when the file has no such attribute.
@@ -287,5 +297,101 @@ TEST(ReplaceIdentityAttributes, InheritedAclIsNotAdded) {
     EXPECT_EQ(AttributeOf(path, "system.posix_acl_access"), "<none>");
     EXPECT_EQ(StatOf(path).st_mode & 07777, 0640u);
 }
+
+// Who may open a file, as the kernel decides it for each of the users
+// below: two bits each (read, write), in their order.
+struct Principal {
+    uid_t uid;
+    gid_t gid;
+};
+constexpr uid_t kGroupMember = 1002, kStranger = 1003, kNamedByFolder = 1004;
+const Principal kPrincipals[] = {{kOwner, kSharedGroup},
+                                 {kOtherUser, kOtherUser},
+                                 {kGroupMember, kSharedGroup},
+                                 {kStranger, kStranger},
+                                 {kNamedByFolder, kNamedByFolder}};
+
+unsigned AccessOf(const std::string& path) {
+    unsigned bits = 0, shift = 0;
+    for (const Principal& user : kPrincipals) {
+        const int access = vevore_test::RunAsUser(user.uid, user.gid, {}, [&] {
+            return (::access(path.c_str(), R_OK) == 0 ? 1 : 0) |
+                   (::access(path.c_str(), W_OK) == 0 ? 2 : 0);
+        });
+        EXPECT_LT(access, 4) << "user " << user.uid;
+        bits |= static_cast<unsigned>(access & 3) << shift;
+        shift += 2;
+    }
+    return bits;
+}
+
+// The users that bits let read or write.
+std::string Describe(unsigned bits) {
+    std::string text;
+    for (const Principal& user : kPrincipals) {
+        if ((bits & 1) != 0) text += " " + std::to_string(user.uid) + " reads";
+        if ((bits & 2) != 0) text += " " + std::to_string(user.uid) + " writes";
+        bits >>= 2;
+    }
+    return text.empty() ? " nobody" : text;
+}
+
+// The temporary file is open to whoever its permissions admit from the
+// moment it exists: no step of giving it the old file's identity may admit
+// anyone the old file does not. The old file's ACL denies its owning group,
+// which its mode alone would admit, and the folder's default ACL names a
+// user the old file does not know.
+class ReplaceIdentitySteps : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ReplaceIdentitySteps, NoStepAdmitsMoreThanTheOldFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to check other users' access";
+    const bool folderDefaultAcl = GetParam();
+    ScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.Path().c_str(), 0755), 0);
+    const std::string folder = scratch.File("dir");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/a.xml";
+    WriteFileBytes(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), kOwner, kSharedGroup), 0);
+    const std::string acl = AclOf({{kAclOwner, 6, kNoId},
+                                   {kAclUser, 6, kOtherUser},
+                                   {kAclGroupOwner, 0, kNoId},
+                                   {kAclMask, 6, kNoId},
+                                   {kAclOther, 0, kNoId}});
+    if (!SetAttribute(path, "system.posix_acl_access", acl)) {
+        GTEST_SKIP() << "the file system refuses ACLs: " << std::strerror(errno);
+    }
+    if (folderDefaultAcl) {
+        ASSERT_TRUE(SetAttribute(folder, "system.posix_acl_default",
+                                 AclOf({{kAclOwner, 6, kNoId},
+                                        {kAclUser, 6, kNamedByFolder},
+                                        {kAclGroupOwner, 4, kNoId},
+                                        {kAclMask, 6, kNoId},
+                                        {kAclOther, 4, kNoId}})));
+    }
+    const unsigned allowed = AccessOf(path);
+    ASSERT_EQ(Describe(allowed), " 1000 reads 1000 writes 1001 reads 1001 writes");
+
+    // Created as the replace creates its temporary file.
+    const std::string temp = folder + "/.a.xml.tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    std::vector<unsigned> steps{AccessOf(temp)};
+    EXPECT_TRUE(platform::posix::GiveIdentity(fd, path, StatOf(path),
+                                              [&] { steps.push_back(AccessOf(temp)); }));
+    ::close(fd);
+
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        EXPECT_EQ(Describe(steps[step] & ~allowed), " nobody") << "after step " << step;
+    }
+    EXPECT_EQ(Describe(steps.back()), Describe(allowed));
+    EXPECT_EQ(AttributeOf(temp, "system.posix_acl_access"), acl);
+    EXPECT_EQ(StatOf(temp).st_mode & 07777, StatOf(path).st_mode & 07777);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ReplaceIdentitySteps, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithDefaultAcl" : "Plain");
+                         });
 
 }  // namespace

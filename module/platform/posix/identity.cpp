@@ -61,32 +61,53 @@ std::vector<std::string> CopiedNames(const std::string& listing) {
     return names;
 }
 
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-    for (const std::string& candidate : names) {
-        if (candidate == name) return true;
-    }
-    return false;
-}
+struct Attribute {
+    std::string name, value;
+};
 
-bool CopyExtendedAttributes(const std::string& target, int fd) {
+// The attributes of target that a copy carries, with their values; false
+// when they cannot be read. *supported is false on a file system without
+// extended attributes, which has none to keep.
+bool ReadAttributes(const std::string& target, std::vector<Attribute>* attributes,
+                    bool* supported) {
     std::string listing;
     if (!QueryGrowing([&](char* buffer, std::size_t room) {
             return ::listxattr(target.c_str(), buffer, room);
         }, &listing)) {
-        // A file system without extended attributes has none to keep.
+        *supported = false;
         return errno == ENOTSUP;
     }
-    const std::vector<std::string> kept = CopiedNames(listing);
-    for (const std::string& name : kept) {
-        std::string value;
+    for (std::string& name : CopiedNames(listing)) {
+        Attribute attribute{std::move(name), std::string()};
         if (!QueryGrowing([&](char* buffer, std::size_t room) {
-                return ::getxattr(target.c_str(), name.c_str(), buffer, room);
-            }, &value) ||
-            ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
+                return ::getxattr(target.c_str(), attribute.name.c_str(), buffer, room);
+            }, &attribute.value)) {
+            return false;
+        }
+        attributes->push_back(std::move(attribute));
+    }
+    return true;
+}
+
+// Whether the kernel takes permissions from the attribute: the system
+// namespace holds the ACLs. The user and trusted ones admit nobody.
+bool Admits(const std::string& name) { return name.compare(0, 7, "system.") == 0; }
+
+// Sets the attributes that admit someone (admitting) or those that do not.
+bool SetAttributes(int fd, const std::vector<Attribute>& attributes, bool admitting) {
+    for (const Attribute& attribute : attributes) {
+        if (Admits(attribute.name) == admitting &&
+            ::fsetxattr(fd, attribute.name.c_str(), attribute.value.data(), attribute.value.size(),
+                        0) != 0) {
             return false;
         }
     }
-    // A new file takes the folder's default ACL; the old file may have none.
+    return true;
+}
+
+// Removes what fd inherited and the old file lacks: a new file takes the
+// folder's default ACL, which the old file may not have.
+bool RemoveInherited(int fd, const std::vector<Attribute>& kept) {
     std::string inherited;
     if (!QueryGrowing([&](char* buffer, std::size_t room) {
             return ::flistxattr(fd, buffer, room);
@@ -94,7 +115,9 @@ bool CopyExtendedAttributes(const std::string& target, int fd) {
         return false;
     }
     for (const std::string& name : CopiedNames(inherited)) {
-        if (!Contains(kept, name) && ::fremovexattr(fd, name.c_str()) != 0) return false;
+        bool keep = false;
+        for (const Attribute& attribute : kept) keep = keep || attribute.name == name;
+        if (!keep && ::fremovexattr(fd, name.c_str()) != 0) return false;
     }
     return true;
 }
@@ -110,12 +133,28 @@ bool GiveOwner(int fd, const struct stat& info) {
 
 }  // namespace
 
-bool GiveIdentity(int fd, const std::string& target, const struct stat& info) {
-    // The owner first: a change of owner clears the set-ID bits, which the
-    // mode then restores; an ACL, last, sets the group bits of the mode from
-    // its mask, as the old file has them.
-    return GiveOwner(fd, info) && ::fchmod(fd, info.st_mode & 07777) == 0 &&
-           CopyExtendedAttributes(target, fd);
+bool GiveIdentity(int fd, const std::string& target, const struct stat& info,
+                  const IdentityStepSeen& seen) {
+    std::vector<Attribute> attributes;
+    bool supported = true;
+    if (!ReadAttributes(target, &attributes, &supported)) return false;
+    auto step = [&](bool done) {
+        if (done && seen) seen();
+        return done;
+    };
+    // The file is open to whoever its permissions admit, from the start: no
+    // step may admit anyone the old file does not. The attributes that admit
+    // nobody go first, while the file is still the saver's alone (a user
+    // attribute needs write permission); then it is closed to all but the
+    // privileged while it is given away, gets the old ACL (or loses the one
+    // it inherited), and last the mode, which restores the set-ID bits that
+    // a change of owner clears and sets the ACL's mask from its group bits,
+    // as the old file has them.
+    return step(SetAttributes(fd, attributes, false)) && step(::fchmod(fd, 0) == 0) &&
+           step(GiveOwner(fd, info)) &&
+           step(SetAttributes(fd, attributes, true) &&
+                (!supported || RemoveInherited(fd, attributes))) &&
+           step(::fchmod(fd, info.st_mode & 07777) == 0);
 }
 
 }  // namespace vevore::platform::posix

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,12 +49,16 @@ int OpenRegularForReading(const char* path, struct stat* info);
 // whether it exists.
 WriteTarget ResolveTarget(const char* path, std::string* target, struct stat* info, bool* exists);
 
+// Called after each step of GiveIdentity, for a test to look at the file.
+using IdentityStepSeen = std::function<void()>;
+
 // Gives the freshly created file fd the identity of the file target that it
 // is to replace, described by info: owner and group, mode, and extended
 // attributes (POSIX ACLs are some), with any that fd inherited and target
 // lacks removed. False when some part cannot be given, for example the
 // owner of another user's file: then a replacement would change the file.
-bool GiveIdentity(int fd, const std::string& target, const struct stat& info);
+bool GiveIdentity(int fd, const std::string& target, const struct stat& info,
+                  const IdentityStepSeen& seen = IdentityStepSeen());
 
 // Opens the existing regular file target for writing in place, without
 // cutting it; -1 when it cannot be opened so.
