@@ -20,6 +20,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -341,11 +342,14 @@ std::string Describe(unsigned bits) {
 // anyone the old file does not. The old file's ACL denies its owning group,
 // which its mode alone would admit, and the folder's default ACL names a
 // user the old file does not know.
-class ReplaceIdentitySteps : public ::testing::TestWithParam<bool> {};
+// The temporary file is made by root (given away later) or by the owner
+// (whose group may differ).
+class ReplaceIdentitySteps : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
 
 TEST_P(ReplaceIdentitySteps, NoStepAdmitsMoreThanTheOldFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to check other users' access";
-    const bool folderDefaultAcl = GetParam();
+    const bool folderDefaultAcl = std::get<0>(GetParam());
+    const bool madeByOwner = std::get<1>(GetParam());
     ScratchFolder scratch;
     ASSERT_EQ(::chmod(scratch.Path().c_str(), 0755), 0);
     const std::string folder = scratch.File("dir");
@@ -376,6 +380,9 @@ TEST_P(ReplaceIdentitySteps, NoStepAdmitsMoreThanTheOldFile) {
     const std::string temp = folder + "/.a.xml.tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
+    if (madeByOwner) {
+        ASSERT_EQ(::fchown(fd, kOwner, kOwner), 0);
+    }
     std::vector<unsigned> steps{AccessOf(temp)};
     EXPECT_TRUE(platform::posix::GiveIdentity(fd, path, StatOf(path),
                                               [&] { steps.push_back(AccessOf(temp)); }));
@@ -389,9 +396,11 @@ TEST_P(ReplaceIdentitySteps, NoStepAdmitsMoreThanTheOldFile) {
     EXPECT_EQ(StatOf(temp).st_mode & 07777, StatOf(path).st_mode & 07777);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, ReplaceIdentitySteps, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "WithDefaultAcl" : "Plain");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceIdentitySteps, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& info) {
+        return std::string(std::get<0>(info.param) ? "FolderDefaultAcl" : "PlainFolder") +
+               (std::get<1>(info.param) ? "MadeByOwner" : "MadeByRoot");
+    });
 
 }  // namespace

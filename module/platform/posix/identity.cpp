@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,11 +124,20 @@ bool RemoveInherited(int fd, const std::vector<Attribute>& kept) {
 }
 
 // Gives fd the owner and group of the old file, where it has not got them
-// already: a change of owner costs more than a look.
-bool GiveOwner(int fd, const struct stat& info) {
+// already: a change of owner costs more than a look. As created, the file
+// admits only its owner, to read and write; before it is given to another
+// owner, or when the old file's owner may not do both, it is closed to all
+// but the privileged.
+bool GiveOwner(int fd, const struct stat& info, const std::function<bool(bool)>& step) {
     struct stat created {};
     if (::fstat(fd, &created) != 0) return false;
-    if (created.st_uid == info.st_uid && created.st_gid == info.st_gid) return true;
+    constexpr mode_t kCreatedOwnerBits = S_IRUSR | S_IWUSR;
+    const bool sameOwner = created.st_uid == info.st_uid;
+    if ((!sameOwner || (info.st_mode & kCreatedOwnerBits) != kCreatedOwnerBits) &&
+        !step(::fchmod(fd, 0) == 0)) {
+        return false;
+    }
+    if (sameOwner && created.st_gid == info.st_gid) return true;
     return ::fchown(fd, info.st_uid, info.st_gid) == 0;
 }
 
@@ -138,20 +148,19 @@ bool GiveIdentity(int fd, const std::string& target, const struct stat& info,
     std::vector<Attribute> attributes;
     bool supported = true;
     if (!ReadAttributes(target, &attributes, &supported)) return false;
-    auto step = [&](bool done) {
+    const std::function<bool(bool)> step = [&](bool done) {
         if (done && seen) seen();
         return done;
     };
     // The file is open to whoever its permissions admit, from the start: no
     // step may admit anyone the old file does not. The attributes that admit
     // nobody go first, while the file is still the saver's alone (a user
-    // attribute needs write permission); then it is closed to all but the
-    // privileged while it is given away, gets the old ACL (or loses the one
-    // it inherited), and last the mode, which restores the set-ID bits that
-    // a change of owner clears and sets the ACL's mask from its group bits,
-    // as the old file has them.
-    return step(SetAttributes(fd, attributes, false)) && step(::fchmod(fd, 0) == 0) &&
-           step(GiveOwner(fd, info)) &&
+    // attribute needs write permission); then it is given away (see
+    // GiveOwner), gets the old ACL (or loses the one it inherited, which the
+    // mode it was created with masks), and last the mode, which restores
+    // the set-ID bits that a change of owner clears and sets the ACL's mask
+    // from its group bits, as the old file has them.
+    return step(SetAttributes(fd, attributes, false)) && step(GiveOwner(fd, info, step)) &&
            step(SetAttributes(fd, attributes, true) &&
                 (!supported || RemoveInherited(fd, attributes))) &&
            step(::fchmod(fd, info.st_mode & 07777) == 0);
