@@ -36,7 +36,7 @@ public:
         return false;
     }
     bool OpenChild(std::string_view, std::string_view, std::size_t) { return false; }
-    void CloseCurrent() {}
+    void CloseCurrent(std::string_view) {}
 
     const std::string& name() const { return name_; }
 
