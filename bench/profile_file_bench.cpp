@@ -294,7 +294,7 @@ struct CountingBuilder {
         bytes += attributes.size();
         return true;
     }
-    void CloseCurrent() {}
+    void CloseCurrent(std::string_view) {}
     std::size_t bytes = 0;
 };
 

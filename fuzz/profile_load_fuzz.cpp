@@ -2,7 +2,8 @@
 // load exactly what the tree-walking reference loader loads from the same
 // file, and what it loaded, saved and loaded again, must come back unchanged
 // (read-only flags as set or not set, since the file writes "1" for any of
-// them).
+// them). The profile check must list what the load counts, and for ANSI
+// text the finder of values must see an early stop where the check does.
 //
 // Input: one option byte, then the file. Option bits: 0-1 the load's
 // encoding (3 counts as ENCODING_AUTO), 2 code page 936 instead of UTF-8,
@@ -19,6 +20,7 @@
 
 #include "module/codepage.h"
 #include "module/platform/platform.h"
+#include "persist/profile_skips.h"
 #include "tests/profile_contents.h"
 #include "tests/profile_reference_loader.h"
 
@@ -98,6 +100,32 @@ void CheckSavedAndLoadedAgain(CXmlProfile& loaded, const Contents& contents,
     if (again.m_nBadKeys != 0 || again.m_nDupKeys != 0 || again.m_bDupSection != 0) std::abort();
 }
 
+// The check's list against the load's counters, and the finder of values
+// against the check on the bytes a load reads as ANSI text.
+void CheckProfileCheck(const CXmlProfile& loaded, const std::string& path,
+                       CXmlProfile::ENCODING encoding, const std::uint8_t* data, std::size_t size) {
+    std::int32_t repeatedKeys = 0, badKeys = 0, repeatedSections = 0;
+    bool structuralStop = false;
+    for (const vevore::ProfileSkip& skip : vevore::ListProfileSkips(loaded, path.c_str(), encoding)) {
+        repeatedKeys += skip.kind == vevore::ProfileSkip::kRepeatedKey;
+        badKeys += skip.kind == vevore::ProfileSkip::kKeyWithoutName;
+        repeatedSections += skip.kind == vevore::ProfileSkip::kRepeatedSection;
+        structuralStop = structuralStop || (skip.kind == vevore::ProfileSkip::kStopsEarly &&
+                                            skip.stop != vevore::ProfileSkip::kZeroByte);
+    }
+    if (repeatedKeys != loaded.m_nDupKeys || badKeys != loaded.m_nBadKeys ||
+        repeatedSections != loaded.m_bDupSection)
+        std::abort();
+    const bool marked = size >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+    if (encoding == CXmlProfile::ENCODING_UNICODE || marked || repeatedSections != 0) return;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    text.resize(text.find('\0') == std::string::npos ? size : text.find('\0'));
+    if (text.empty()) return;
+    CXmlProfile fresh;
+    fresh.m_bSkipDupKeys = loaded.m_bSkipDupKeys;
+    if (vevore::FindValuePlace(fresh, text, "a", "b").stops_early != structuralStop) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -137,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reference.m_bDupSection != loaded.m_bDupSection)
         std::abort();
     if (!SameReadOnlyValues(reference, loaded)) std::abort();
+    CheckProfileCheck(loaded, input, encoding, data + 1, size - 1);
     const bool survivesUtf16 = SurvivesUtf16(contents);
     // In a double-byte code page only well-formed text is expected back: a
     // lone lead byte pairs with whatever byte the file puts after it.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "persist/editor_lines.h"
 #include "persist/folded_index.h"
 #include "persist/profile_skips.h"
+#include "persist/reading_stop.h"
 #include "persist/xml_escape.h"
 #include "vevore/xml_parser.h"
 #include "vevore/xml_profile.h"
@@ -85,8 +87,8 @@ struct NoSkipObserver {
     void KeyWithoutName(const std::string&, std::string_view) {}
     void RepeatedKey(const std::string&, const std::string&, std::string_view) {}
     void StoredKey(const CXmlProfileSection&, const CXmlProfileKey&, std::string_view) {}
-    void Opened() {}
-    void Closed() {}
+    void Opened(std::string_view) {}
+    void Closed(std::string_view) {}
 };
 
 // A scan builder that fills a profile (cleared by the caller). Reads the
@@ -94,7 +96,9 @@ struct NoSkipObserver {
 // document order and keeps the counters. The observer hears of each element
 // skipped, with the tag text (a view of the scanned text, where the tag
 // lies there) that it came from, and of each key stored, with its value
-// attribute's text as written (a view of the same kind).
+// attribute's text as written (a view of the same kind); and of every
+// element opened below the root (its name, a view of the same kind) and
+// closed (the end tag's content, as the scan gives it).
 //
 // An observer without kKeepsKeys leaves the sections without keys: each key
 // record then only tells repeats within its section element, is reused for
@@ -126,13 +130,13 @@ public:
     }
 
     bool OpenChild(std::string_view name, std::string_view attributes, std::size_t depth) {
-        m_observer.Opened();
+        m_observer.Opened(name);
         if (depth == 1) return OpenSectionElement(name, attributes);
         if (depth == 2 && m_inSection && name == m_profile.m_strTagKey) ReadKey(name, attributes);
         return true;
     }
 
-    void CloseCurrent() { m_observer.Closed(); }
+    void CloseCurrent(std::string_view endTag) { m_observer.Closed(endTag); }
 
 private:
     // A key element's attributes, in the order of m_keyAttributeNames.
@@ -372,13 +376,19 @@ std::uint32_t CXmlProfile::GetProfileFileSize(const char* fileName) {
 namespace vevore {
 namespace {
 
+ProfileSkip MakeSkip(ProfileSkip::Kind kind, std::size_t line, const std::string& section = {},
+                     const std::string& key = {}) {
+    return ProfileSkip{kind, line, section, key, ProfileSkip::kNoStop, std::string()};
+}
+
 // Collects the skips with their lines. Line starts are taken from the text
 // before its line breaks are blanked; a tag's place is its name's position
 // in the scanned text (a tag the scan had to copy is placed where the last
 // one was).
 class SkipCollector {
 public:
-    explicit SkipCollector(const std::string& text) : text_(text) {
+    SkipCollector(const std::string& text, const CXmlProfile& profile)
+        : text_(text), stops_(text, profile.m_strTagSection, profile.m_strTagKey) {
         for (std::size_t at = 0; at < text.size(); ++at) {
             if (EndsEditorLine(text, at)) breaks_.push_back(at);
         }
@@ -395,12 +405,43 @@ public:
     }
     static constexpr bool kKeepsKeys = true;
     void StoredKey(const CXmlProfileSection&, const CXmlProfileKey&, std::string_view) {}
-    void Opened() { ++depth_; }
-    void Closed() { --depth_; }
+    void Opened(std::string_view name) {
+        ++depth_;
+        stops_.Opened(name);
+    }
+    void Closed(std::string_view endTag) {
+        --depth_;
+        stops_.Closed(endTag);
+    }
 
     std::size_t depth() const { return depth_; }
     std::size_t LastLine() const { return LineOf(text_.empty() ? 0 : text_.size() - 1); }
     std::vector<ProfileSkip>& skips() { return skips_; }
+
+    // A load that stops reading early, in the structure or at a zero byte
+    // that ends the text (while the file goes on after it).
+    std::optional<ProfileSkip> EarlyStop(bool goesOnAfterZero) const {
+        ProfileSkip skip = MakeSkip(ProfileSkip::kStopsEarly, 0);
+        if (const std::optional<ReadingStop>& stop = stops_.stop()) {
+            skip.line = LineOf(stop->at);
+            skip.stop = stop->cause == ReadingStop::kNamelessElement ? ProfileSkip::kNamelessElement
+                                                                      : ProfileSkip::kUnclosedElement;
+            skip.element = stop->element;
+            return skip;
+        }
+        if (!goesOnAfterZero) return std::nullopt;
+        skip.line = LineOf(text_.size());
+        skip.stop = ProfileSkip::kZeroByte;
+        return skip;
+    }
+
+    // Puts skip among the others by its line.
+    void Insert(ProfileSkip skip) {
+        auto later = std::upper_bound(
+            skips_.begin(), skips_.end(), skip.line,
+            [](std::size_t line, const ProfileSkip& other) { return line < other.line; });
+        skips_.insert(later, std::move(skip));
+    }
 
 private:
     void Add(ProfileSkip::Kind kind, const std::string& section, const std::string& key,
@@ -409,7 +450,7 @@ private:
         if (tag.data() >= base && tag.data() < base + text_.size()) {
             last_at_ = static_cast<std::size_t>(tag.data() - base);
         }
-        skips_.push_back({kind, LineOf(last_at_), section, key});
+        skips_.push_back(MakeSkip(kind, LineOf(last_at_), section, key));
     }
 
     std::size_t LineOf(std::size_t at) const {
@@ -422,6 +463,7 @@ private:
     std::vector<ProfileSkip> skips_;
     std::size_t last_at_ = 0;
     std::size_t depth_ = 0;
+    ReadingStopFinder stops_;
 };
 
 // True when the text ends inside a tag ("<" without its ">"), inside a
@@ -445,8 +487,10 @@ bool EndsInsideAnElement(const std::string& text, const std::string& root, std::
 std::vector<ProfileSkip> ListProfileSkips(const CXmlProfile& profile, const char* fileName,
                                           CXmlProfile::ENCODING encoding) {
     std::string text;
+    bool goesOnAfterZero = false;
     if (fileName == nullptr ||
-        !xml::ReadFileText(fileName, static_cast<CXmlParser::ENCODING>(encoding), text) ||
+        !xml::ReadFileText(fileName, static_cast<CXmlParser::ENCODING>(encoding), text,
+                           goesOnAfterZero) ||
         text.empty()) {
         return {};
     }
@@ -462,16 +506,21 @@ std::vector<ProfileSkip> ListProfileSkips(const CXmlProfile& profile, const char
     scratch.m_strAttrSjFlag = profile.m_strAttrSjFlag;
     scratch.m_bSkipDupKeys = profile.m_bSkipDupKeys;
 
-    SkipCollector collector(text);
+    SkipCollector collector(text, scratch);
     xml::BlankLineBreaksAndTabs(text);
     ProfileStreamReader<SkipCollector> reader(scratch, collector, text);
     xml::ScanDocument(text, reader);
-    std::vector<ProfileSkip> skips = std::move(collector.skips());
+    const std::vector<ProfileSkip>& skips = collector.skips();
     const bool stopped = !skips.empty() && skips.back().kind == ProfileSkip::kRepeatedSection;
-    if (!stopped && EndsInsideAnElement(text, scratch.m_strTagProfile, collector.depth())) {
-        skips.push_back({ProfileSkip::kTruncated, collector.LastLine(), std::string(), std::string()});
+    // An early stop leaves the reader inside elements at the end: the text
+    // then seems cut short where it is not.
+    if (stopped) return std::move(collector.skips());
+    if (std::optional<ProfileSkip> early = collector.EarlyStop(goesOnAfterZero)) {
+        collector.Insert(std::move(*early));
+    } else if (EndsInsideAnElement(text, scratch.m_strTagProfile, collector.depth())) {
+        collector.Insert(MakeSkip(ProfileSkip::kTruncated, collector.LastLine()));
     }
-    return skips;
+    return std::move(collector.skips());
 }
 
 namespace {
@@ -486,9 +535,11 @@ class ValueFinder {
 public:
     static constexpr bool kKeepsKeys = false;
 
-    ValueFinder(std::string_view text, std::string_view section, std::string_view key)
+    ValueFinder(std::string_view text, const CXmlProfile& profile, std::string_view section,
+                std::string_view key)
         : text_(text), sectionName_(section), keyName_(key),
-          checkSavable_(IsDoubleByteCodePage()) {}
+          checkSavable_(IsDoubleByteCodePage()),
+          stops_(text, profile.m_strTagSection, profile.m_strTagKey) {}
 
     void RepeatedSection(const std::string&, std::string_view) {}
     void KeyWithoutName(const std::string&, std::string_view) {}
@@ -514,10 +565,15 @@ public:
             }
         }
     }
-    void Opened() {}
-    void Closed() {}
+    void Opened(std::string_view name) { stops_.Opened(name); }
+    void Closed(std::string_view endTag) { stops_.Closed(endTag); }
 
-    const ValuePlace& place() const { return place_; }
+    // Once the scan has ended.
+    ValuePlace place() const {
+        ValuePlace place = place_;
+        place.stops_early = stops_.stop().has_value();
+        return place;
+    }
 
 private:
     void Take(const CXmlProfileSection& section, const CXmlProfileKey& key, std::string_view raw) {
@@ -543,6 +599,7 @@ private:
     const CXmlProfileSection* matchedSection_ = nullptr;
     ValuePlace place_;
     std::string value_, escaped_;
+    ReadingStopFinder stops_;
 };
 
 }  // namespace
@@ -550,7 +607,7 @@ private:
 ValuePlace FindValuePlace(CXmlProfile& profile, std::string_view text, const std::string& section,
                           const std::string& key) {
     const std::string blanked = xml::CopyBlanked(text);
-    ValueFinder finder(blanked, section, key);
+    ValueFinder finder(blanked, profile, section, key);
     ProfileStreamReader<ValueFinder> reader(profile, finder, blanked);
     xml::ScanDocument(blanked, reader);
     return finder.place();

@@ -21,11 +21,22 @@ struct ProfileSkip {
         kKeyWithoutName,    // a key element whose name or value is empty or missing
         kRepeatedKey,       // a key named again in its section element: skipped
         kTruncated,         // the text ends inside an element or tag
+        kStopsEarly,        // from here on a load reads no section or key, though the
+                            // file holds more: see stop
+    };
+    enum Stop {
+        kNoStop,
+        kNamelessElement,   // an element without a name opens here (a ">" outside a tag
+                            // opens one), and what follows stands inside it
+        kUnclosedElement,   // element opens here and is not closed before what follows
+        kZeroByte,          // a zero byte, which ends the text of a load
     };
     Kind kind;
     std::size_t line;     // 1-based, as an editor counts (CR LF, CR or LF end a line)
     std::string section;  // the section element's name, as written (decoded)
     std::string key;      // kRepeatedKey: the key's name
+    Stop stop = kNoStop;  // kStopsEarly: why
+    std::string element;  // kUnclosedElement: the element's name
 };
 
 // Reads the file as profile.Load(fileName, encoding) reads it, with the
@@ -44,6 +55,7 @@ struct ValuePlace {
     std::size_t begin = 0;   // in_text: the value attribute's text as written
     std::size_t end = 0;     //   (references not decoded) is text[begin, end)
     bool savable = true;     // Save would write every other name and value read
+    bool stops_early = false;  // a load stops reading early (ProfileSkip::kStopsEarly)
 };
 
 // Reads text as Load reads a file whose text that is (ANSI text as the file
@@ -52,7 +64,8 @@ struct ValuePlace {
 // nothing yet (freshly made); and finds the key section/key in what it
 // reads. The profile's counters then tell what the load skipped, as after
 // Load, and it holds the sections, but without their keys: a key only
-// passes through, so that a large file costs a scan and no profile.
+// passes through, so that a large file costs a scan and no profile. What
+// the counters miss, a load that stops reading early, the place tells.
 ValuePlace FindValuePlace(CXmlProfile& profile, std::string_view text, const std::string& section,
                           const std::string& key);
 

@@ -15,8 +15,8 @@ std::optional<FileFormat> GlobalOptions::InputFormat() const {
 }
 
 LoadedInput LoadWithOptions(const std::string& file, const GlobalOptions& globals,
-                            IfMissing if_missing, CXmlProfile& profile) {
-    return LoadProfile(file, globals.InputFormat(), if_missing, profile);
+                            IfMissing if_missing, CXmlProfile& profile, StopSearch stops) {
+    return LoadProfile(file, globals.InputFormat(), if_missing, profile, stops);
 }
 
 std::unique_ptr<FileLock> LockForEdit(const std::string& file, const GlobalOptions& globals,

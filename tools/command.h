@@ -52,7 +52,8 @@ void WarnIfIncomplete(const std::string& file, CXmlProfile& profile, const Loade
 
 // Loads the file as the global options say (form, code page).
 LoadedInput LoadWithOptions(const std::string& file, const GlobalOptions& globals,
-                            IfMissing if_missing, CXmlProfile& profile);
+                            IfMissing if_missing, CXmlProfile& profile,
+                            StopSearch stops = StopSearch::kSkip);
 
 // Locks a file for a read-modify-write (see FileLock), waiting as long as
 // --wait says; a missing file is created empty and locked when the edit may

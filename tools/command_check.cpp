@@ -52,6 +52,26 @@ std::string DescribeIniFinding(const IniFinding& finding, TextConverter& shown) 
     return "";
 }
 
+std::string DescribeEarlyStop(const vevore::ProfileSkip& skip, TextConverter& shown) {
+    static const char kNothingAfter[] = ": a load reads no section or key after it";
+    switch (skip.stop) {
+        case vevore::ProfileSkip::kNamelessElement:
+            return std::string("an element without a name opens here (a \">\" outside a tag opens "
+                               "one, as in a comment or a value holding \">\"), and what follows "
+                               "stands inside it") +
+                   kNothingAfter;
+        case vevore::ProfileSkip::kUnclosedElement:
+            return "element <" + shown.Replacing(skip.element) +
+                   "> opens here and is not closed before what follows, which stands inside it" +
+                   kNothingAfter;
+        case vevore::ProfileSkip::kZeroByte:
+            return "a zero byte ends the text here: a load reads nothing after it";
+        case vevore::ProfileSkip::kNoStop:
+            break;
+    }
+    return "";
+}
+
 std::string DescribeXmlSkip(const vevore::ProfileSkip& skip, TextConverter& shown) {
     const std::string section = "section " + Quoted(skip.section, shown);
     switch (skip.kind) {
@@ -64,6 +84,8 @@ std::string DescribeXmlSkip(const vevore::ProfileSkip& skip, TextConverter& show
                    "; a load skips it";
         case vevore::ProfileSkip::kTruncated:
             return "the file ends inside an element, as if cut short";
+        case vevore::ProfileSkip::kStopsEarly:
+            return DescribeEarlyStop(skip, shown);
     }
     return "";
 }
@@ -161,8 +183,10 @@ Command AddCheckCommand(CLI::App& app) {
         "under an empty section name, each value hidden by the same key later in its section, "
         "each line starting with \"#\" that holds \"=\" (a key, not a comment), and each line "
         "without \"=\" (other than \"#\" lines). XML profile: the same for repeated sections "
-        "and keys, keys without a name or value, and a file that ends inside an element. Then "
-        "the summary. Exit 1 when anything was reported.");
+        "and keys, keys without a name or value, the place after which a load reads nothing "
+        "although the file goes on (a \">\" outside a tag, as in a comment or a value holding "
+        "\">\", an element left open, a zero byte), and a file that ends inside an element. "
+        "Then the summary. Exit 1 when anything was reported.");
     sub->add_option("FILE", args->file, "Profile file (XML profile or INI; - reads standard input)")
         ->required();
     return {sub, [args](const GlobalOptions& globals) { return RunCheck(*args, globals); }};

@@ -122,7 +122,16 @@ int RunConvert(const ConvertArguments& args, const GlobalOptions& globals) {
     // the edit's.
     std::unique_ptr<FileLock> lock = LockForEdit(args.out, globals, IfMissing::kStartEmpty);
     CXmlProfile profile;
-    LoadedInput input = LoadWithOptions(args.in, globals, IfMissing::kFail, profile);
+    LoadedInput input =
+        LoadWithOptions(args.in, globals, IfMissing::kFail, profile, StopSearch::kFind);
+    // The output would lack, without a word of a load, what follows the stop.
+    if (input.stop_line != 0 && !args.force) {
+        throw ToolError(kExitNotFound, args.in,
+                        "a load reads no section or key after line " +
+                            std::to_string(input.stop_line) +
+                            ", though the file goes on; nothing written (see vevore check; "
+                            "--force converts what it reads)");
+    }
     WarnIfIncomplete(args.in, profile, input);
     out.utf16 = args.encoding.empty() ? input.kind.utf16 : args.encoding == "utf16";
     Losses losses = FindLosses(profile, out, globals.codepage);
@@ -150,7 +159,8 @@ Command AddConvertCommand(CLI::App& app) {
         "When OUT could not hold everything `vevore list` shows of IN (an empty value in an XML "
         "profile; in INI a key its line cannot carry, read-only flags, xsflag or sjflag "
         "numbers), nothing is written and the first such entry is named (exit 1), unless "
-        "--force. A read-only OUT is refused (exit 3).");
+        "--force; likewise when a load of IN reads nothing after some line though the file "
+        "goes on (see vevore check). A read-only OUT is refused (exit 3).");
     sub->add_option("IN", args->in, "Input file (XML profile or INI; - reads standard input)")
         ->required();
     sub->add_option("OUT", args->out, "Output file (- writes standard output; needs --to)")
@@ -161,7 +171,8 @@ Command AddConvertCommand(CLI::App& app) {
                     "Output encoding: ansi (the code page) or utf16 (UTF-16LE with FF FE)")
         ->check(CLI::IsMember({"ansi", "utf16"}));
     sub->add_flag("--force", args->force,
-                  "Convert even what OUT cannot hold all of, leaving that out (with a warning)");
+                  "Convert even what OUT cannot hold all of, leaving that out (with a warning), "
+                  "and what a load reads of an IN that it does not read to the end");
     return {sub, [args](const GlobalOptions& globals) { return RunConvert(*args, globals); }};
 }
 

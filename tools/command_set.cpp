@@ -82,8 +82,8 @@ Command AddSetCommand(CLI::App& app) {
         "(the last one, when the key is repeated), or one line is added after the section's "
         "last entry, or the section is added at the end; every other byte stays, and an "
         "empty value is kept. In an XML profile an existing key's value changes in place; "
-        "otherwise it is rewritten whole, and one whose load skipped "
-        "entries (see vevore check) is refused (exit 1) unless --force. Refuses read-only "
+        "otherwise it is rewritten whole. One whose load skipped entries, or reads nothing "
+        "after some line (see vevore check), is refused (exit 1) unless --force. Refuses read-only "
         "sections and keys (exit 1), and names or values the file could not give back as "
         "written, e.g. ending in a lone lead byte of --codepage (exit 2).");
     sub->add_option("FILE", args->edit.file,

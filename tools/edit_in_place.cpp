@@ -77,11 +77,11 @@ void EditIni(const EditRequest& request, const std::string& bytes, const Edit& e
 LoadedInput LoadXml(const EditRequest& request, const std::string& bytes,
                     const GlobalOptions& globals, CXmlProfile& profile) {
     if (!IsStandardStream(request.file)) {
-        return LoadWithOptions(request.file, globals, request.if_missing, profile);
+        return LoadWithOptions(request.file, globals, request.if_missing, profile, StopSearch::kFind);
     }
     TempFile copy(bytes);
     try {
-        return LoadWithOptions(copy.path(), globals, request.if_missing, profile);
+        return LoadWithOptions(copy.path(), globals, request.if_missing, profile, StopSearch::kFind);
     } catch (const ToolError& error) {
         throw ToolError(error.code(), request.file, error.what());
     }

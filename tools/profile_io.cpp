@@ -5,6 +5,7 @@
 
 #include "file_access.h"
 #include "ini_entries.h"
+#include "persist/profile_skips.h"
 #include "profile_walk.h"
 #include "temp_file.h"
 #include "tool_error.h"
@@ -36,7 +37,7 @@ public:
         return false;
     }
     bool OpenChild(std::string_view, std::string_view, std::size_t) { return false; }
-    void CloseCurrent() {}
+    void CloseCurrent(std::string_view) {}
 
     const std::string& name() const { return name_; }
 
@@ -57,7 +58,17 @@ bool RootIsProfile(const std::string& path, const CXmlProfile& profile) {
     return reader.name() == profile.m_strTagProfile;
 }
 
-void LoadXml(const std::string& path, const std::string& shown, CXmlProfile& profile) {
+// The line of the early stop that the profile check finds in the file, or 0.
+std::size_t FindStopLine(const std::string& path, const CXmlProfile& profile) {
+    for (const vevore::ProfileSkip& skip :
+         vevore::ListProfileSkips(profile, path.c_str(), CXmlProfile::ENCODING_AUTO)) {
+        if (skip.kind == vevore::ProfileSkip::kStopsEarly) return skip.line;
+    }
+    return 0;
+}
+
+void LoadXml(const std::string& path, const std::string& shown, CXmlProfile& profile,
+             StopSearch stops, LoadedInput& input) {
     int loaded = profile.Load(path.c_str(), CXmlProfile::ENCODING_AUTO);
     if (!loaded && !profile.m_bDupSection) {
         throw ToolError(kExitFileError, shown, "not a profile (no XML text could be read)");
@@ -67,6 +78,7 @@ void LoadXml(const std::string& path, const std::string& shown, CXmlProfile& pro
             kExitFileError, shown,
             "not a profile (its first element is not <" + profile.m_strTagProfile + ">)");
     }
+    if (stops == StopSearch::kFind) input.stop_line = FindStopLine(path, profile);
 }
 
 bool HasWritableKey(CXmlProfile& profile) {
@@ -96,7 +108,7 @@ void SaveToPath(CXmlProfile& profile, const std::string& path, const std::string
 }  // namespace
 
 LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> forced,
-                        IfMissing if_missing, CXmlProfile& profile) {
+                        IfMissing if_missing, CXmlProfile& profile, StopSearch stops) {
     LoadedInput input;
     std::string bytes;
     // The start tells the form; an XML profile is then read by the library
@@ -137,9 +149,9 @@ LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> force
     if (IsStandardStream(name) || !IsRegularFile(name)) {
         // The library loads XML from a file name only.
         TempFile copy(bytes);
-        LoadXml(copy.path(), name, profile);
+        LoadXml(copy.path(), name, profile, stops, input);
     } else {
-        LoadXml(name, name, profile);
+        LoadXml(name, name, profile, stops, input);
     }
     return input;
 }
@@ -175,6 +187,12 @@ std::vector<std::string> DescribeLoadSkipped(CXmlProfile& profile) {
     return lines;
 }
 
+void AddEarlyStop(const LoadedInput& input, std::vector<std::string>& lines) {
+    if (input.stop_line == 0) return;
+    lines.push_back("a load reads no section or key after line " + std::to_string(input.stop_line) +
+                    ", though the file goes on");
+}
+
 // For INI text, what the load dropped without counting it.
 void AddIniGaps(CXmlProfile& profile, const LoadedInput& input, std::vector<std::string>& lines) {
     if (input.kind.format != FileFormat::kIni) return;
@@ -201,13 +219,17 @@ std::vector<std::string> DescribeSkipped(CXmlProfile& profile) {
 }
 
 std::vector<std::string> DescribeIncomplete(CXmlProfile& profile, const LoadedInput& input) {
-    std::vector<std::string> lines = DescribeSkipped(profile);
+    std::vector<std::string> lines;
+    AddEarlyStop(input, lines);
+    for (std::string& line : DescribeSkipped(profile)) lines.push_back(std::move(line));
     AddIniGaps(profile, input, lines);
     return lines;
 }
 
 std::vector<std::string> DescribeReadGaps(CXmlProfile& profile, const LoadedInput& input) {
-    std::vector<std::string> lines = DescribeLoadSkipped(profile);
+    std::vector<std::string> lines;
+    AddEarlyStop(input, lines);
+    for (std::string& line : DescribeLoadSkipped(profile)) lines.push_back(std::move(line));
     AddIniGaps(profile, input, lines);
     return lines;
 }

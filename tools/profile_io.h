@@ -22,9 +22,17 @@ struct LoadedInput {
     bool exists = true;        // false: the file was missing and that was allowed
     bool has_content = false;  // the input held something besides blanks and a mark
     std::size_t ini_entry_lines = 0;  // INI only: the most keys a load could keep
+    // XML, when looked for (StopSearch::kFind): the line after which a load
+    // reads no section or key although the file goes on (see vevore check);
+    // 0 when it reads to the end.
+    std::size_t stop_line = 0;
 };
 
 enum class IfMissing { kFail, kStartEmpty };
+
+// Whether a load of an XML profile also looks for an early stop, which
+// costs a second read and scan of the file.
+enum class StopSearch { kSkip, kFind };
 
 // Enough of the start of a file to tell its form, unless blanks fill it: an
 // XML profile is then left to the library to read, INI text is read whole.
@@ -38,7 +46,8 @@ constexpr std::size_t kFormatProbeBytes = 64 * 1024;
 // profile. A load that skipped something still returns; see
 // DescribeIncomplete.
 LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> forced,
-                        IfMissing if_missing, CXmlProfile& profile);
+                        IfMissing if_missing, CXmlProfile& profile,
+                        StopSearch stops = StopSearch::kSkip);
 
 // Writes the whole profile to the file name ("-": standard output) in the
 // given form and encoding. The library replaces a file safely: on failure
@@ -49,9 +58,10 @@ void SaveProfile(CXmlProfile& profile, const std::string& name, FileKind kind);
 // out; empty when the profile would be written back whole.
 std::vector<std::string> DescribeSkipped(CXmlProfile& profile);
 
-// DescribeSkipped, and for INI text what the load dropped without counting
-// it: entries no key came out of (before the first section, under an empty
-// section name, or a repeated key), or text of which no key could be read.
+// DescribeSkipped, an early stop found (LoadedInput::stop_line), and for
+// INI text what the load dropped without counting it: entries no key came
+// out of (before the first section, under an empty section name, or a
+// repeated key), or text of which no key could be read.
 std::vector<std::string> DescribeIncomplete(CXmlProfile& profile, const LoadedInput& input);
 
 // DescribeIncomplete less what only a save would drop: what a reader of the

@@ -23,7 +23,9 @@ std::optional<IniSplice> SpliceXmlValue(CXmlProfile& loaded, const std::string& 
                                         const std::string& value) {
     if (!IsAnsiFileText(bytes)) return std::nullopt;
     const vevore::ValuePlace place = vevore::FindValuePlace(loaded, bytes, section, key);
-    if (!place.found || place.read_only || !place.in_text || !place.savable) return std::nullopt;
+    if (!place.found || place.read_only || !place.in_text || !place.savable || place.stops_early) {
+        return std::nullopt;
+    }
     // Between double quotes the escaped value, which holds none, ends where
     // the old one did and leaves every other attribute where it was.
     if (place.begin == 0 || bytes[place.begin - 1] != '"' || place.end >= bytes.size() ||

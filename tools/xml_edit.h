@@ -30,8 +30,10 @@ namespace vevore_tool {
 // bytes in UTF-16 (FF FE) or holding a zero byte; no such section or key,
 // or one that is read-only; a value attribute not written between double
 // quotes, or in a tag the reader had to copy; a value that Save's escaping
-// refuses; or a profile that Save would refuse to write (a name or value
-// that cannot come back in the code page). Names and values must otherwise
+// refuses; a profile that Save would refuse to write (a name or value that
+// cannot come back in the code page); or bytes after some place of which a
+// load reads nothing (ValuePlace::stops_early), which the load and save
+// then refuse. Names and values must otherwise
 // be storable (WhyNotStorable): this only places them. A pure function of
 // its arguments and the selected code page.
 std::optional<IniSplice> SpliceXmlValue(CXmlProfile& loaded, const std::string& bytes,

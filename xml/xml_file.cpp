@@ -83,6 +83,20 @@ std::string Utf16BytesToAnsi(std::string_view bytes) {
     return platform::Utf16ToAnsi(units);
 }
 
+// Whether anything but zero and white space units follows the first zero
+// unit in bytes, whose units are width bytes (1, or 2 for UTF-16LE, where a
+// trailing odd byte is a unit's low half, as Utf16BytesToAnsi reads it).
+bool GoesOnAfterZero(std::string_view bytes, std::size_t width) {
+    bool zeroSeen = false;
+    for (std::size_t pos = 0; pos < bytes.size(); pos += width) {
+        const bool highZero = width == 1 || pos + 1 >= bytes.size() || bytes[pos + 1] == '\0';
+        const bool zero = highZero && bytes[pos] == '\0';
+        if (zeroSeen && !zero && !(highZero && vevore::xml::IsWhitespace(bytes[pos]))) return true;
+        zeroSeen = zeroSeen || zero;
+    }
+    return false;
+}
+
 // Cuts bytes before their first zero byte.
 void CutAtFirstZero(std::string& bytes) {
     const void* zero = std::memchr(bytes.data(), 0, bytes.size());
@@ -108,14 +122,21 @@ namespace vevore::xml {
 
 namespace {
 
-bool ReadText(const char* fileName, CXmlParser::ENCODING encoding, PieceWork work, std::string& text) {
+// goesOn, when given, receives whether the file goes on after a zero that
+// ends the text (GoesOnAfterZero).
+bool ReadText(const char* fileName, CXmlParser::ENCODING encoding, PieceWork work, std::string& text,
+              bool* goesOn) {
     text.clear();
     if (fileName == nullptr) return false;
     // The bytes are read into text and, when they are ANSI already, cut to
     // the text in place: a large file is held once, not copied.
     if (!ReadFileBytes(fileName, encoding, work, text)) return false;
     const bool marked = StartsWithByteOrderMark(text);
-    if (IsUtf16(text, encoding)) {
+    const bool utf16 = IsUtf16(text, encoding);
+    if (goesOn != nullptr) {
+        *goesOn = GoesOnAfterZero(std::string_view(text).substr(marked ? 2 : 0), utf16 ? 2 : 1);
+    }
+    if (utf16) {
         std::string converted = Utf16BytesToAnsi(std::string_view(text).substr(marked ? 2 : 0));
         text.swap(converted);
         if (work == PieceWork::kBlankUnlessUtf16) BlankLineBreaksAndTabs(text);
@@ -129,11 +150,17 @@ bool ReadText(const char* fileName, CXmlParser::ENCODING encoding, PieceWork wor
 }  // namespace
 
 bool ReadFileText(const char* fileName, CXmlParser::ENCODING encoding, std::string& text) {
-    return ReadText(fileName, encoding, PieceWork::kNone, text);
+    return ReadText(fileName, encoding, PieceWork::kNone, text, nullptr);
+}
+
+bool ReadFileText(const char* fileName, CXmlParser::ENCODING encoding, std::string& text,
+                  bool& goesOnAfterZero) {
+    goesOnAfterZero = false;
+    return ReadText(fileName, encoding, PieceWork::kNone, text, &goesOnAfterZero);
 }
 
 bool ReadBlankedFileText(const char* fileName, CXmlParser::ENCODING encoding, std::string& text) {
-    return ReadText(fileName, encoding, PieceWork::kBlankUnlessUtf16, text);
+    return ReadText(fileName, encoding, PieceWork::kBlankUnlessUtf16, text, nullptr);
 }
 
 }  // namespace vevore::xml

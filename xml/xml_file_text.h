@@ -18,6 +18,12 @@ namespace vevore::xml {
 // which may then still be empty.
 bool ReadFileText(const char* fileName, CXmlParser::ENCODING encoding, std::string& text);
 
+// ReadFileText, also telling whether the file goes on after a zero that ends
+// its text: whether anything but zeros and white space follows the first
+// zero byte (or, in UTF-16, zero code unit).
+bool ReadFileText(const char* fileName, CXmlParser::ENCODING encoding, std::string& text,
+                  bool& goesOnAfterZero);
+
 // ReadFileText with BlankLineBreaksAndTabs done on the text, as the scan
 // needs it: an ANSI file is blanked a piece at a time as it is read, while
 // each piece is still in the cache.

@@ -44,7 +44,7 @@ public:
         return true;
     }
 
-    void CloseCurrent() { m_current = m_current->m_pParent; }
+    void CloseCurrent(std::string_view /*endTag*/) { m_current = m_current->m_pParent; }
 
 private:
     CXmlElement& m_root;

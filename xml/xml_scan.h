@@ -71,8 +71,12 @@ void BlankLineBreaksAndTabsByWords(char* text, std::size_t size);
 //   bool OpenChild(std::string_view name, std::string_view attributes, std::size_t depth);
 //       a new last child of the current element, at depth (the root's
 //       children are at 1), becomes the current element
-//   void CloseCurrent();                 the current element's parent becomes current
-// NameRoot and OpenChild return false to end the scan there.
+//   void CloseCurrent(std::string_view endTag);
+//       the current element's parent becomes current; endTag is the content
+//       of the end tag that closes it ("section" for "</section>"), empty for
+//       an empty-element tag, which closes the element it opened
+// NameRoot and OpenChild return false to end the scan there. A ">" outside a
+// tag opens a child named by an empty view that stands at that ">".
 //
 // source must already have its line breaks and tabs made blanks.
 template <class Builder>
@@ -112,6 +116,7 @@ void ScanDocument(std::string_view source, Builder& builder) {
         TagClass tagClass;
         if (!inTag) {
             tagClass = kStartTag;
+            content = std::string_view(source.data() + at, 0);
             textHasStrayGreater = true;
         } else if (!tagHasInnerLess) {
             tagClass = ClassifySimpleTag(source.substr(tagBegin + 1, at - tagBegin - 1), content);
@@ -156,7 +161,7 @@ void ScanDocument(std::string_view source, Builder& builder) {
         // The root has no parent: end tags beyond it are ignored.
         if ((tagClass == kEndTag || tagClass == kEmptyElementTag) && depth > 0) {
             --depth;
-            builder.CloseCurrent();
+            builder.CloseCurrent(tagClass == kEndTag ? content : std::string_view());
         }
     }
 }

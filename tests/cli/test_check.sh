@@ -19,6 +19,23 @@ expect "repeated section" 1 \
     "" -- check dupsec.xml
 printf '<profile>\n<section name="a">\n<key name="x" value="1"/>\n<key name="y" val' >cut.xml
 expect "a file cut short" 1 $'cut.xml:4: the file ends inside an element, as if cut short\ncut.xml: XML profile, 1 section(s), 1 key(s)\n' "" -- check cut.xml
+# A load that reads nothing after some line, though the file goes on, still
+# returns 1 and counts nothing: the line is reported all the same.
+declare -A STOP=(
+    [nameless]='an element without a name opens here (a ">" outside a tag opens one, as in a comment or a value holding ">"), and what follows stands inside it'
+    [note]='element <note> opens here and is not closed before what follows, which stands inside it'
+)
+NOTHING_AFTER=': a load reads no section or key after it'
+while IFS='|' read -r name text finding; do
+    printf "$text" >stop.xml
+    expect "$name" 1 "stop.xml:${finding%%:*}: ${STOP[${finding#*:}]}$NOTHING_AFTER"$'\nstop.xml: XML profile, 1 section(s), 1 key(s)\n' "" \
+        -- check stop.xml
+done <<'CASES'
+a comment holding ">"|<profile>\n<section name="a"><key name="x" value="1"/></section>\n<!-- 1 > 0 -->\n<section name="b"><key name="y" value="2"/></section>\n</profile>\n|3:nameless
+an element left open|<profile>\r\n<section name="a"><key name="x" value="1"/>\r\n<note>\r\n</section><section name="b"><key name="z" value="3"/></section>\r\n</profile>|3:note
+CASES
+printf '<profile>\n<section name="a"><key name="x" value="1"/></section>\n\0<section name="b"><key name="y" value="2"/></section>\n</profile>\n' >zero.xml
+expect "a zero byte" 1 $'zero.xml:3: a zero byte ends the text here: a load reads nothing after it\nzero.xml: XML profile, 1 section(s), 1 key(s)\n' "" -- check zero.xml
 
 # INI: one line per line of the file that a load ignores, or reads otherwise
 # than the file seems to say, then the summary. Keys without a name or value

@@ -101,6 +101,21 @@ cp dup.xml dup.xml.before
 refused "repeated section" 1 "vevore: dup.xml: a section name repeats; reading stopped there, after 1 section(s); not rewriting it (see vevore check; --force rewrites it)" dup.xml set dup.xml a z 1
 expect "--force rewrites" 0 "" "" -- set dup.xml a z 1 --force
 expect "forced result" 0 $'x=1\nz=1\n' "" -- list dup.xml a
+# Nor one whose load reads nothing after some line (a comment holding ">"
+# here), which a load counts nowhere: every edit refuses it, the value that
+# could change in place too. convert writes nothing.
+printf '<profile>\n<section name="a"><key name="x" value="1"/></section>\n<!-- 1 > 0 -->\n<section name="b"><key name="y" value="2"/></section>\n</profile>\n' >stop.xml
+cp stop.xml stop.xml.before
+STOPPED="vevore: stop.xml: a load reads no section or key after line 3, though the file goes on"
+for args in "set stop.xml a x 3" "set stop.xml a z 3" "set stop.xml b y 3" "del stop.xml a x"; do
+    refused "stops early: $args" 1 "$STOPPED; not rewriting it (see vevore check; --force rewrites it)" stop.xml $args
+done
+expect "stops early: set on standard input" 1 "" "${STOPPED/stop.xml/-}; not rewriting it (see vevore check; --force rewrites it)" -- set - a x 3 <stop.xml
+refused "stops early: convert" 1 "$STOPPED; nothing written (see vevore check; --force converts what it reads)" stop.xml convert stop.xml stop.ini
+[[ ! -e stop.ini ]] || fail "stops early: convert wrote stop.ini"
+expect "stops early: convert --force" 0 "" "vevore: stop.xml: warning: a load reads no section or key after line 3, though the file goes on" \
+    -- convert stop.xml stop.ini --force
+same_file "stops early: what convert --force read" stop.ini $'[a]\r\nx=1\r\n'
 
 cp app.xml ro.xml && chmod 444 ro.xml && cp ro.xml ro.xml.before
 refused "read-only file" 3 "vevore: ro.xml: read-only file" ro.xml set ro.xml Main Width 1
