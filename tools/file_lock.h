@@ -10,9 +10,10 @@
 // description record locks (F_OFD_SETLKW), which would do as well, because
 // it locks the whole file without byte ranges and is the lock flock(1) takes
 // (a script that holds it, though, must not run the tool on the same file,
-// which would wait for that very lock). Readers take no lock: a save
-// replaces the file by a rename, so a reader sees the old file or the new
-// one, whole.
+// which would wait for that very lock). Readers take no such lock: a save
+// replaces the file by a rename, or writes it in place holding the
+// library's writer's turn, which a reader's turn waits for (see
+// ReadInput), so a reader sees the old file or the new one, whole.
 //
 // A save replaces the file, so a lock can end up on the replaced one: after
 // locking, the name must still lead to the locked file (same device and

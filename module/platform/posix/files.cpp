@@ -8,6 +8,7 @@
 #include <string>
 
 #include "module/platform/platform.h"
+#include "module/platform/posix/in_place_lock.h"
 #include "module/platform/posix/posix_file.h"
 
 namespace vevore::platform {
@@ -22,7 +23,9 @@ int posix::OpenRegularForReading(const char* path, struct stat* info) {
     // or a device is refused, as it cannot be opened as a file elsewhere).
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
-    if (::fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+    // The reader's turn: an in-place save of the file waits for this read,
+    // or this read for it, so that it sees one whole content.
+    if (::fstat(fd, info) != 0 || !S_ISREG(info->st_mode) || !posix::TakeReadTurn(fd)) {
         ::close(fd);
         return -1;
     }
