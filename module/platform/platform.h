@@ -73,13 +73,14 @@ bool ReadWholeFile(const char* path, std::string* bytes);
 // write that fails after that writes the old content back. So a save in
 // place that fails for any reason short of a crash (a full disk, the size
 // limit, an I/O error) leaves the old file as it was, its bytes and its
-// length; only a crash during the commit leaves a damaged file.
+// length; only a crash during the commit leaves a damaged file. A file to
+// be written in place that the caller may write but not read is refused:
+// its old content could not be kept.
 //
 // Writes are buffered. InvalidHandle() when neither way can start; always
 // for a target that exists but is no regular file (a folder, a device: a
-// rename would destroy it rather than write into it), for an existing file
-// the caller may not open for writing, and for a file to be written in
-// place that the caller may not read (its old content could not be kept).
+// rename would destroy it rather than write into it), and for an existing
+// file the caller may not open for writing.
 FileHandle OpenReplace(const char* path);
 
 // Appends count bytes. Nonzero for success; after a failure every later write
