@@ -36,11 +36,9 @@ FileHandle OpenExisting(const char* path) {
     struct stat info {};
     const int fd = posix::OpenRegularForReading(path, &info);
     if (fd < 0) return InvalidHandle();
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return InvalidHandle();
-    }
+    // O_NONBLOCK stays set: a regular file's reads do not block, so it
+    // changes nothing there, and clearing it would cost two more calls.
+    // Should a file system refuse a read for it, ReadBytes clears it.
     File* file = new File;
     file->fd = fd;
     return posix::ToHandle(file);
@@ -61,9 +59,16 @@ bool ReadBytes(FileHandle handle, void* buffer, std::uint32_t count, std::uint32
     if (file == nullptr || file->replacing || (buffer == nullptr && count != 0)) return false;
     char* out = static_cast<char*>(buffer);
     std::uint32_t done = 0;
+    bool cleared = false;
     while (done < count) {
         const ssize_t got = ::read(file->fd, out + done, count - done);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !cleared) {
+            const int flags = ::fcntl(file->fd, F_GETFL);
+            if (flags < 0 || ::fcntl(file->fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+            cleared = true;
+            continue;
+        }
         if (got < 0) return false;
         if (got == 0) break;  // end of file
         done += static_cast<std::uint32_t>(got);
