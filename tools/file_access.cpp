@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "module/platform/posix/in_place_lock.h"
 #include "tool_error.h"
 
 namespace vevore_tool {
@@ -119,6 +120,12 @@ ReadStatus ReadInputStart(const std::string& name, std::size_t count, std::strin
     if (fd < 0) {
         if (errno == ENOENT) return ReadStatus::kMissing;
         throw ToolError(kExitFileError, name, ReasonForErrno(errno));
+    }
+    // A reader's turn, as the library's loads take it: a save that writes
+    // the file in place waits for this read, or this read for it.
+    if (regular && !vevore::platform::posix::TakeReadTurn(fd)) {
+        ::close(fd);
+        throw ToolError(kExitFileError, name, "locked by a save in progress");
     }
     bool ok;
     if (regular && static_cast<unsigned long long>(info.st_size) > count) {

@@ -21,9 +21,12 @@ constexpr unsigned long long kMaxInputBytes = 1ull << 31;
 
 // Reads the whole file, or standard input for "-", into bytes: a regular
 // file or a pipe (also a named one, and /dev/fd/N of a process
-// substitution); standard input whatever it is. Returns kMissing only for a
-// file that does not exist; throws ToolError (file error) for one that
-// exists but cannot be read, a folder, a device, and an input larger than
+// substitution); standard input whatever it is. A regular file is read
+// holding a reader's turn, as the library's loads read it, so that a save
+// that writes it in place meanwhile is waited for (a bounded time). Returns
+// kMissing only for a file that does not exist; throws ToolError (file
+// error) for one that exists but cannot be read, one that such a save still
+// writes after the wait, a folder, a device, and an input larger than
 // kMaxInputBytes.
 ReadStatus ReadInput(const std::string& name, std::string* bytes);
 

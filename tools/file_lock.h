@@ -13,8 +13,9 @@
 // because it locks the whole file without byte ranges and is the lock
 // flock(1) takes (a script that holds it, though, must not run the tool on
 // the same file, which would wait for that very lock). Readers take no
-// lock: a save replaces the file by a rename, so a reader sees the old file
-// or the new one, whole.
+// such lock: a save replaces the file by a rename, or writes it in place
+// holding the library's writer's turn, which a reader's turn waits for (see
+// ReadInput), so a reader sees the old file or the new one, whole.
 //
 // A save replaces the file, and a deployment may switch a link the name
 // leads through (ln -sfn), so a lock can end up on a file the name no

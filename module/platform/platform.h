@@ -23,8 +23,17 @@ inline bool IsValid(FileHandle file) { return file != nullptr && file != Invalid
 
 // --- Reading ---------------------------------------------------------------
 
+// The longest that a read waits for an in-place save of its file to end,
+// and an in-place save for the reads of its file (see OpenReplace).
+constexpr unsigned kInPlaceTurnWaitMs = 5000;
+
 // Opens an existing file for reading, shared with readers and writers.
-// InvalidHandle() when it is missing or cannot be opened.
+// Until the handle is closed, no save of this library overwrites the file
+// in place (a save that replaces it by a rename may; the handle keeps the
+// old file), so what it reads is one whole content. An in-place save that
+// is writing the file now is waited for, at most kInPlaceTurnWaitMs.
+// InvalidHandle() when it is missing or cannot be opened, or when that save
+// has not ended after the wait.
 FileHandle OpenExisting(const char* path);
 
 // Size of an open file in bytes; false when it cannot be read or does not fit
@@ -74,9 +83,17 @@ WriteTarget ResolveWriteTarget(const char* path, std::string* target);
 // attributes cannot be copied, and on Windows when the replace service may
 // not rename it. The file then changes only at the commit (the content
 // waits in memory or in the temporary file), which overwrites it, cuts it
-// to the new length and syncs it. A save that fails before its commit keeps
-// the file whole, but the commit is not crash-safe: a crash or a failed
-// write during it leaves a damaged file.
+// to the new length and syncs it, while no handle of OpenExisting is open
+// on it: the commit waits for those reads, at most kInPlaceTurnWaitMs, and
+// they for it. The commit takes the room for the new content before it
+// overwrites the first old byte, and on POSIX systems asks the process's
+// file size limit first, which must allow the old length and the new; a
+// write that fails after that writes the old content back. So a save in
+// place that fails for any reason short of a crash (a full disk, the size
+// limit, an I/O error) leaves the old file as it was, its bytes and its
+// length; only a crash during the commit leaves a damaged file. A file to
+// be written in place that the caller may write but not read is refused:
+// its old content could not be kept.
 //
 // Writes are buffered. InvalidHandle() when neither way can start; always
 // for a target that exists but is no regular file (a folder, a device: a
@@ -117,12 +134,14 @@ inline bool WriteAllBytes(FileHandle file, const void* data, std::size_t count) 
 
 // Flushes and syncs the data to disk (when durable), then puts the new
 // content in place: renames the temporary file over the target or, for a
-// file written in place, overwrites it and cuts it to length. True only
-// when the new content is whole in the file. A failed write before that
-// step, or a failed rename, removes the temporary file and leaves the
-// target as it was. Releases the handle either way. When durable the folder
-// is synced too after a rename; a file system that cannot sync a folder does
-// not fail the commit.
+// file written in place, overwrites it and cuts it to length (see
+// OpenReplace). True only when the new content is whole in the file. On
+// failure the target stays as it was: a failed write before that step, or a
+// failed rename, removes the temporary file; a failed overwrite (no room,
+// the size limit, an I/O error, reads that did not end in time) keeps or
+// restores the old content. Releases the handle either way. When durable
+// the folder is synced too after a rename; a file system that cannot sync a
+// folder does not fail the commit.
 bool CommitReplace(FileHandle file, bool durable = true);
 
 // Removes the temporary file (or drops the held content) and releases the

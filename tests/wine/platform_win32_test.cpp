@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #define WIN32_LEAN_AND_MEAN
@@ -11,6 +12,8 @@
 
 #include "module/codepage.h"
 #include "module/platform/platform.h"
+#include "module/platform/win32/in_place.h"
+#include "module/platform/win32/in_place_lock.h"
 
 namespace platform = vevore::platform;
 
@@ -146,6 +149,44 @@ TEST_F(Win32Files, HardLinksShareTheNewContent) {
     EXPECT_EQ(Read("hard.xml"), "new");
     platform::AbortReplace(file);
     EXPECT_EQ(Read("hard.xml"), "new");
+}
+
+// Reads and in-place saves of one file take turns: a read waits for the
+// save that is writing the file (its writer's turn is held here, as another
+// process's save would hold it), and gives up after the wait; an overwrite
+// waits for the reads, and fails, keeping the file, when they do not end.
+TEST_F(Win32Files, ReadsAndInPlaceSavesTakeTurns) {
+    namespace win32 = vevore::platform::win32;
+    ASSERT_TRUE(Replace("a.xml", "old content"));
+    ASSERT_TRUE(CreateHardLinkA(Path("hard.xml").c_str(), Path("a.xml").c_str(), nullptr));
+    HANDLE saving = win32::OpenInPlace(Path("a.xml"));
+    ASSERT_NE(saving, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(win32::TakeWriteTurn(saving));
+    EXPECT_FALSE(platform::IsValid(platform::OpenExisting(Path("a.xml").c_str())));
+    std::thread save([&] {
+        Sleep(300);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(saving, "new content", 11, &written, nullptr));
+        win32::EndWriteTurn(saving);
+        CloseHandle(saving);
+    });
+    EXPECT_EQ(Read("hard.xml"), "new content");
+    save.join();
+
+    platform::FileHandle reading = platform::OpenExisting(Path("a.xml").c_str());
+    ASSERT_TRUE(platform::IsValid(reading));
+    saving = win32::OpenInPlace(Path("a.xml"));
+    ASSERT_NE(saving, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(win32::Overwrite(saving, "never", 5, true));
+    EXPECT_EQ(Read("hard.xml"), "new content");
+    std::thread read([&] {
+        Sleep(300);
+        platform::CloseFile(reading);
+    });
+    EXPECT_TRUE(win32::Overwrite(saving, "newer", 5, true));
+    read.join();
+    CloseHandle(saving);
+    EXPECT_EQ(Read("hard.xml"), "newer");
 }
 
 TEST_F(Win32Files, ReplaceKeepsTheFileAttributes) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "module/platform/platform.h"
+#include "module/platform/posix/in_place_lock.h"
 #include "module/platform/posix/posix_file.h"
 
 namespace vevore::platform {
@@ -22,7 +23,9 @@ int posix::OpenRegularForReading(const char* path, struct stat* info) {
     // or a device is refused, as it cannot be opened as a file elsewhere).
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
-    if (::fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+    // The reader's turn: an in-place save of the file waits for this read,
+    // or this read for it, so that it sees one whole content.
+    if (::fstat(fd, info) != 0 || !S_ISREG(info->st_mode) || !posix::TakeReadTurn(fd)) {
         ::close(fd);
         return -1;
     }
@@ -33,11 +36,9 @@ FileHandle OpenExisting(const char* path) {
     struct stat info {};
     const int fd = posix::OpenRegularForReading(path, &info);
     if (fd < 0) return InvalidHandle();
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return InvalidHandle();
-    }
+    // O_NONBLOCK stays set: a regular file's reads do not block, so it
+    // changes nothing there, and clearing it would cost two more calls.
+    // Should a file system refuse a read for it, ReadBytes clears it.
     File* file = new File;
     file->fd = fd;
     return posix::ToHandle(file);
@@ -58,9 +59,16 @@ bool ReadBytes(FileHandle handle, void* buffer, std::uint32_t count, std::uint32
     if (file == nullptr || file->replacing || (buffer == nullptr && count != 0)) return false;
     char* out = static_cast<char*>(buffer);
     std::uint32_t done = 0;
+    bool cleared = false;
     while (done < count) {
         const ssize_t got = ::read(file->fd, out + done, count - done);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !cleared) {
+            const int flags = ::fcntl(file->fd, F_GETFL);
+            if (flags < 0 || ::fcntl(file->fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+            cleared = true;
+            continue;
+        }
         if (got < 0) return false;
         if (got == 0) break;  // end of file
         done += static_cast<std::uint32_t>(got);

@@ -41,8 +41,9 @@ inline FileHandle ToHandle(File* file) { return file; }
 bool WriteAll(int fd, const char* data, std::size_t count);
 
 // Opens path for reading without blocking and returns the descriptor, its
-// status in *info; -1 (nothing left open) unless it is a regular file.
-// O_NONBLOCK stays set.
+// status in *info, holding a reader's turn (in_place_lock.h) until it is
+// closed; -1 (nothing left open) unless it is a regular file, or when an
+// in-place save still writes it after the wait. O_NONBLOCK stays set.
 int OpenRegularForReading(const char* path, struct stat* info);
 
 // ResolveWriteTarget, also giving the target's lstat status in *info and
@@ -61,12 +62,16 @@ bool GiveIdentity(int fd, const std::string& target, const struct stat& info,
                   const IdentityStepSeen& seen = IdentityStepSeen());
 
 // Opens the existing regular file target for writing in place, without
-// cutting it; -1 when it cannot be opened so.
+// cutting it, and for reading its old content; -1 when it cannot be opened
+// so.
 int OpenInPlace(const std::string& target);
 
-// Overwrites the file fd from its start with size bytes, cuts it to that
-// length and, when durable, syncs it. Not crash-safe: a failure on the way
-// leaves a mix of old and new content.
+// Overwrites the file fd (from OpenInPlace) with size bytes, cuts it to
+// that length and, when durable, syncs it, holding the writer's turn
+// (in_place_lock.h) meanwhile. False, with the old content and length kept,
+// when the room or the file size limit does not allow both lengths, when
+// the turn does not come, or when a write fails (the old content is written
+// back); not crash-safe.
 bool Overwrite(int fd, const char* data, std::size_t size, bool durable);
 
 }  // namespace vevore::platform::posix

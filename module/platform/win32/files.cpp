@@ -2,6 +2,7 @@
 #include <string>
 
 #include "module/platform/platform.h"
+#include "module/platform/win32/in_place_lock.h"
 #include "module/platform/win32/windows_api.h"
 
 namespace vevore::platform {
@@ -10,7 +11,14 @@ FileHandle OpenExisting(const char* path) {
     if (path == nullptr) return InvalidHandle();
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return file == INVALID_HANDLE_VALUE ? InvalidHandle() : static_cast<FileHandle>(file);
+    if (file == INVALID_HANDLE_VALUE) return InvalidHandle();
+    // The reader's turn: an in-place save of the file waits for this read,
+    // or this read for it, so that it sees one whole content.
+    if (!win32::TakeReadTurn(file)) {
+        CloseHandle(file);
+        return InvalidHandle();
+    }
+    return static_cast<FileHandle>(file);
 }
 
 bool FileSize(FileHandle file, std::uint32_t* size) {

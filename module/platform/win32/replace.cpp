@@ -11,10 +11,14 @@
 #include <string>
 
 #include "module/platform/platform.h"
+#include "module/platform/win32/in_place.h"
 #include "module/platform/win32/windows_api.h"
 
 namespace vevore::platform {
 namespace {
+
+using win32::OpenInPlace;
+using win32::Overwrite;
 
 // Writes are gathered into blocks of this size before they reach the kernel.
 constexpr std::size_t kWriteBlock = 64 * 1024;
@@ -102,19 +106,6 @@ HANDLE CreateTemporary(const std::string& target, DWORD attributes, std::string*
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
     return INVALID_HANDLE_VALUE;
-}
-
-// Opens the existing target for writing in place, without cutting it.
-HANDLE OpenInPlace(const std::string& target) {
-    return CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// Overwrites the open file from its start with size bytes, cuts it there and,
-// when durable, flushes it to disk. Not crash-safe.
-bool Overwrite(HANDLE file, const char* data, std::size_t size, bool durable) {
-    return SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 && WriteAll(file, data, size) &&
-           SetEndOfFile(file) != FALSE && (!durable || FlushFileBuffers(file) != FALSE);
 }
 
 // Copies the finished temporary file into the target in place: for a target
