@@ -10,6 +10,7 @@
 //   Plain (in /dev/shm): no flush to disk
 //     SaveIniPlain      the SaveIni saver with a non-durable replace (temporary
 //                       file renamed over the target, nothing synced)
+//     SaveIniPlainUtf16 the same writing UTF-16, in code page 932
 //     SimpleIniSave     CSimpleIniA::SaveFile of a loaded document
 //     OneWrite          open, one write() of the bytes SaveIni writes, close
 //     FormatIniOnly     the floor: the same lines formatted from the records
@@ -330,6 +331,23 @@ void SaveIniPlain(benchmark::State& state) {
     Report(state, shape, std::filesystem::file_size(out));
 }
 
+// SaveIniPlain writing UTF-16 in code page 932, where the UTF-16 checks
+// step through what is not ASCII (the texts here are ASCII, as most are).
+void SaveIniPlainUtf16(benchmark::State& state) {
+    const Shape shape = ShapeOf(state);
+    CXmlProfile profile;
+    profile.LoadIni(FileOf(shape).c_str(), CXmlProfile::ENCODING_ANSI);
+    const std::string out = (Folder() / "out-vevore-utf16.ini").string();
+    VevOre_SetCodePage(932);
+    vevore::SaveIniFile(profile, out.c_str(), CXmlProfile::ENCODING_UNICODE, false);  // tables built
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            vevore::SaveIniFile(profile, out.c_str(), CXmlProfile::ENCODING_UNICODE, false));
+    }
+    VevOre_SetCodePage(65001);
+    Report(state, shape, std::filesystem::file_size(out));
+}
+
 // The floor of a save: the same lines formatted from the profile's records
 // into a buffer sized once, with no check and no file.
 char* Put(char* out, const std::string& text) {
@@ -447,6 +465,7 @@ BENCHMARK(SimpleIniLoad)->Apply(Shapes);
 BENCHMARK(ReaderOnly)->Apply(Shapes);
 BENCHMARK(LoadInitMem)->Args({10, 10})->Args({100, 1000})->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveIniPlain)->Apply(Shapes);
+BENCHMARK(SaveIniPlainUtf16)->Apply(Shapes);
 BENCHMARK(SimpleIniSave)->Apply(Shapes);
 BENCHMARK(OneWrite)->Apply(Shapes);
 BENCHMARK(FormatIniOnly)->Apply(Shapes);

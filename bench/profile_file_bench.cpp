@@ -21,6 +21,7 @@
 // Without the flush to disk (/dev/shm), as a pair of equal work:
 //   VevoreSavePlain   the Save saver with a non-durable replace (temporary
 //                     file renamed over the target, nothing synced)
+//   VevoreSavePlainUtf16  the same writing UTF-16, in code page 932
 //   PugiBuildSavePlain  pugixml builds the document and save_file writes it
 //
 // Counters: time_per_key, and peak_per_file, the peak heap of one load (every
@@ -368,6 +369,24 @@ void BM_VevoreSavePlain(benchmark::State& state) {
     SetCounters(state, set);
 }
 
+// VevoreSavePlain writing UTF-16 in code page 932, where the UTF-16 checks
+// step through what is not ASCII (the texts here are ASCII, as most are).
+void BM_VevoreSavePlainUtf16(benchmark::State& state) {
+    const DataSet& set = GetDataSet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    CXmlProfile profile;
+    FillProfile(profile, set.records);
+    const std::string path = (ShmFolder() / "vevore-save-utf16.xml").string();
+    VevOre_SetCodePage(932);
+    vevore::SaveProfileFile(profile, path.c_str(), CXmlProfile::ENCODING_UNICODE, false);  // tables built
+    for (auto _ : state) {
+        if (vevore::SaveProfileFile(profile, path.c_str(), CXmlProfile::ENCODING_UNICODE, false) != 1) {
+            std::abort();
+        }
+    }
+    VevOre_SetCodePage(65001);
+    SetCounters(state, set);
+}
+
 // Writes through a temporary file that is synced and renamed over the
 // target, and syncs the folder: the durability of CXmlProfile::Save.
 class SyncedFileWriter : public pugi::xml_writer {
@@ -476,6 +495,7 @@ BENCHMARK(BM_VevoreScanOnly)->Apply(DataSets);
 BENCHMARK_CAPTURE(BM_VevoreSave, Disk, DiskFolder())->Apply(DataSets);
 BENCHMARK_CAPTURE(BM_PugiBuildSave, Disk, DiskFolder())->Apply(DataSets);
 BENCHMARK(BM_VevoreSavePlain)->Apply(DataSets);
+BENCHMARK(BM_VevoreSavePlainUtf16)->Apply(DataSets);
 BENCHMARK(BM_PugiBuildSavePlain)->Apply(DataSets);
 
 int main(int argc, char** argv) {

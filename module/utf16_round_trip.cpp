@@ -12,12 +12,14 @@
 namespace vevore {
 namespace {
 
-// One bit per single byte and per lead-trail pair: set for a character that
-// comes back from UTF-16 as other bytes.
-struct Changed {
-    std::bitset<256> single;
-    std::bitset<65536> pairs;
-    bool any = false;
+// What the conversion makes of the bytes of the selected code page, as the
+// platform's converters answer for each byte and each pair.
+struct Conversion {
+    std::bitset<256> leads;         // the library's lead bytes (module/codepage.h)
+    std::bitset<65536> characters;  // a lead byte and the next byte that convert as one character
+    std::bitset<256> changedSingles;  // characters that come back from UTF-16 as other bytes
+    std::bitset<65536> changedPairs;
+    bool anyChanged = false;
 };
 
 // A character converts to one UTF-16 unit; anything else (a "?" for bytes
@@ -26,27 +28,31 @@ bool IsCharacter(const std::u16string& units, std::string_view bytes) {
     return units.size() == 1 && (units[0] != u'?' || bytes == "?");
 }
 
-bool ChangesOnTheWayBack(std::string_view bytes) {
-    const std::u16string units = platform::AnsiToUtf16(bytes);
+bool ChangesOnTheWayBack(const std::u16string& units, std::string_view bytes) {
     return IsCharacter(units, bytes) && platform::Utf16ToAnsi(units) != bytes;
 }
 
 // Asks the platform's converters about every character of the selected
 // code page: whatever they do, on either build, the table agrees with it.
-std::unique_ptr<Changed> BuildTable() {
-    auto table = std::make_unique<Changed>();
+std::unique_ptr<Conversion> BuildTable() {
+    auto table = std::make_unique<Conversion>();
     for (int lead = 0x80; lead <= 0xFF; ++lead) {
         char pair[2] = {static_cast<char>(lead), 'A'};
         if (CharLength(std::string_view(pair, 2), 0) != 2) {
-            table->single[lead] = ChangesOnTheWayBack(std::string_view(pair, 1));
+            const std::string_view single(pair, 1);
+            table->changedSingles[lead] = ChangesOnTheWayBack(platform::AnsiToUtf16(single), single);
             continue;
         }
+        table->leads[lead] = true;
         for (int trail = 0x01; trail <= 0xFF; ++trail) {
             pair[1] = static_cast<char>(trail);
-            table->pairs[lead << 8 | trail] = ChangesOnTheWayBack(std::string_view(pair, 2));
+            const std::string_view bytes(pair, 2);
+            const std::u16string units = platform::AnsiToUtf16(bytes);
+            table->characters[lead << 8 | trail] = IsCharacter(units, bytes);
+            table->changedPairs[lead << 8 | trail] = ChangesOnTheWayBack(units, bytes);
         }
     }
-    table->any = table->single.any() || table->pairs.any();
+    table->anyChanged = table->changedSingles.any() || table->changedPairs.any();
     return table;
 }
 
@@ -55,9 +61,9 @@ constexpr unsigned int kCodePages[] = {932, 936, 949, 950, 1252};
 constexpr std::size_t kCount = sizeof kCodePages / sizeof kCodePages[0];
 
 // Null for a code page without a table (none can be selected).
-const Changed* TableFor(unsigned int codepage) {
+const Conversion* TableFor(unsigned int codepage) {
     static std::array<std::once_flag, kCount> built;
-    static std::array<std::unique_ptr<Changed>, kCount> tables;
+    static std::array<std::unique_ptr<Conversion>, kCount> tables;
     for (std::size_t i = 0; i < kCount; ++i) {
         if (kCodePages[i] != codepage) continue;
         std::call_once(built[i], [i] { tables[i] = BuildTable(); });
@@ -73,27 +79,65 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-}  // namespace
+unsigned int PairOf(unsigned char lead, char next) {
+    return static_cast<unsigned int>(lead) << 8 | static_cast<unsigned char>(next);
+}
 
-bool ComesBackFromUtf16(std::string_view text) {
-    const unsigned int codepage = CurrentCodePage();
-    // UTF-8 holds every character UTF-16 does, and the library's converter
-    // turns what is no character into "?".
-    if (codepage == 65001) return true;
-    if (IsAscii(text)) return true;
-    const Changed* changed = TableFor(codepage);
-    if (changed == nullptr || !changed->any) return true;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = CharLength(text, i);
-        const auto first = static_cast<unsigned char>(text[i]);
-        if (length == 1 && changed->single[first]) return false;
-        if (length == 2 &&
-            changed->pairs[first << 8 | static_cast<unsigned char>(text[i + 1])]) {
-            return false;
+// Steps through piece as the conversion does; false when a character
+// changes on the way back or, with next (the first byte after the piece in
+// the same conversion, or null at its end), when the piece's last byte is
+// a lead byte reached alone that makes a character with next.
+bool PieceComesBack(const Conversion& table, std::string_view piece, const char* next) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+    const std::size_t size = piece.size();
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char byte = bytes[i];
+        if (!table.leads[byte]) {
+            if (table.changedSingles[byte]) return false;
+            ++i;
+        } else if (i + 1 == size) {
+            return next == nullptr || !table.characters[PairOf(byte, *next)];
+        } else if (table.characters[PairOf(byte, piece[i + 1])]) {
+            if (table.changedPairs[PairOf(byte, piece[i + 1])]) return false;
+            i += 2;
+        } else {
+            ++i;  // "?", and the next byte starts a character of its own
         }
-        i += length;
     }
     return true;
 }
+
+// True when piece comes back whatever way the conversion steps through it:
+// no character of the code page changes, and its last byte is no lead byte
+// that makes a character with next.
+bool ComesBackWithoutSteps(const Conversion& table, std::string_view piece, const char* next) {
+    if (table.anyChanged) return false;
+    const auto last = static_cast<unsigned char>(piece.back());
+    return !table.leads[last] || next == nullptr || !table.characters[PairOf(last, *next)];
+}
+
+}  // namespace
+
+bool ComesBackFromUtf16(std::initializer_list<std::string_view> line) {
+    const unsigned int codepage = CurrentCodePage();
+    // UTF-8 holds every character UTF-16 does, its converter turns what is
+    // no character into "?", and a delimiter is never part of a sequence.
+    if (codepage == 65001) return true;
+    const Conversion* table = nullptr;
+    for (auto piece = line.begin(); piece != line.end(); ++piece) {
+        // No lead byte nor changed character is ASCII.
+        if (IsAscii(*piece)) continue;
+        if (table == nullptr) table = TableFor(codepage);
+        if (table == nullptr) return true;
+        auto after = piece + 1;
+        while (after != line.end() && after->empty()) ++after;
+        const char* next = after != line.end() ? after->data() : nullptr;
+        if (ComesBackWithoutSteps(*table, *piece, next)) continue;
+        if (!PieceComesBack(*table, *piece, next)) return false;
+    }
+    return true;
+}
+
+bool ComesBackFromUtf16(std::string_view text) { return ComesBackFromUtf16({text}); }
 
 }  // namespace vevore

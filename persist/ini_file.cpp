@@ -10,7 +10,6 @@
 
 #include "module/platform/platform.h"
 #include "module/platform/whole_read.h"
-#include "module/utf16_round_trip.h"
 #include "persist/ini_line_rules.h"
 #include "persist/ini_plain_entry.h"
 #include "persist/ini_store.h"
@@ -124,7 +123,7 @@ int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODIN
             std::size_t headerLength = 0;
             if (headerPending) {
                 ok = vevore::IniHeaderCanHold(section.m_strName) &&
-                     (!unicode || vevore::ComesBackFromUtf16(section.m_strName));
+                     (!unicode || vevore::IniHeaderComesBackFromUtf16(section.m_strName));
                 if (!ok) break;
                 headerLength = PutHeader(cursor, section.m_strName, firstHeader);
                 headerPending = false;
@@ -133,8 +132,7 @@ int SaveIniFile(CXmlProfile& profile, const char* fileName, CXmlProfile::ENCODIN
             std::size_t entryLength = vevore::PutPlainEntry(cursor + headerLength, name, value);
             if (entryLength == 0) {
                 ok = vevore::IniEntryCanHold(name, value) &&
-                     (!unicode || (vevore::ComesBackFromUtf16(name) &&
-                                   vevore::ComesBackFromUtf16(value)));
+                     (!unicode || vevore::IniEntryComesBackFromUtf16(name, value));
                 if (!ok) break;
                 entryLength = PutEntry(cursor + headerLength, name, value);
             }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "module/codepage.h"
+#include "module/utf16_round_trip.h"
 #include "persist/ini_reader.h"
 
 namespace vevore {
@@ -84,6 +85,14 @@ bool IniEntryCanHold(std::string_view key, std::string_view value) {
 }
 
 bool IniHeaderCanHold(std::string_view section) { return !SectionFault(section); }
+
+bool IniHeaderComesBackFromUtf16(std::string_view section) {
+    return ComesBackFromUtf16({"[", section, "]\r\n"});
+}
+
+bool IniEntryComesBackFromUtf16(std::string_view key, std::string_view value) {
+    return ComesBackFromUtf16({key, "=", value, "\r\n"});
+}
 
 std::optional<IniLineProblem> WhyIniCannotHold(std::string_view section, std::string_view key,
                                                std::string_view value) {

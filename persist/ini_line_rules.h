@@ -19,7 +19,16 @@
 // count only as a key's first byte, which is never a trail), so the rules
 // give up no valid text, and they hold for the ANSI and the UTF-16 form
 // alike (the conversion turns a lead byte before such a byte into "?" and
-// keeps the byte).
+// keeps the byte, and "?" is none of them).
+//
+// A UTF-16 file asks one thing more, of the line as a whole: the conversion
+// steps by characters of its own (module/utf16_round_trip.h), so a byte that
+// the library takes as a trail can be, to the conversion, a lead byte left
+// alone at the end of its part, which then takes the delimiter after the
+// part as its trail ("]" is a trail byte in every double-byte code page),
+// and a character spelled twice can start inside what the library takes
+// for one. IniHeaderComesBackFromUtf16 and IniEntryComesBackFromUtf16 judge
+// the line as the conversion takes it.
 //
 // What every INI reader does and is documented stays allowed: blanks at
 // either end of a value are trimmed, and bytes that are no character of the
@@ -29,7 +38,8 @@
 // the XML reader drops a section without a name, and the saves count such a
 // section, like a key without a name, among what they leave out.
 //
-// Thread-safety: reads the process-wide code page only.
+// Thread-safety: reads the process-wide code page only (and builds the
+// code page's conversion table once, utf16_round_trip.h).
 #ifndef VEVORE_PERSIST_INI_LINE_RULES_H
 #define VEVORE_PERSIST_INI_LINE_RULES_H
 
@@ -71,6 +81,14 @@ std::optional<IniLineProblem> WhyIniEntryCannotHold(std::string_view key, std::s
 // in registers.
 bool IniHeaderCanHold(std::string_view section);
 bool IniEntryCanHold(std::string_view key, std::string_view value);
+
+// For a line the rules above allow, true when it also comes back from a
+// UTF-16 file: the header line "[section]", and the entry line "key=value",
+// converted whole as SaveIni writes them, read back as the same section,
+// key and value, every byte that is no character of the code page read as
+// "?".
+bool IniHeaderComesBackFromUtf16(std::string_view section);
+bool IniEntryComesBackFromUtf16(std::string_view key, std::string_view value);
 
 }  // namespace vevore
 

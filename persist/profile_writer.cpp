@@ -85,10 +85,12 @@ void AppendReference(std::string& out, char c) {
 // ends the file's text), one ending in a lone lead byte (it would take the
 // closing quote as its trail, whatever the encoding writes), a trail '<' or
 // '>' in an ANSI file, and in a UTF-16 file a character that the way back
-// from UTF-16 turns into other bytes (utf16_round_trip.h).
+// from UTF-16 turns into other bytes, found as the conversion steps through
+// the text and its closing quote (utf16_round_trip.h; the text steps as its
+// escaped form does, since no byte it escapes is a trail byte).
 bool AppendEscaped(std::string& out, const std::string& text, bool unicode) {
     if (vevore::EndsInLoneLeadByte(text)) return false;
-    if (unicode && !vevore::ComesBackFromUtf16(text)) return false;
+    if (unicode && !vevore::ComesBackFromUtf16({text, "\""})) return false;
     const ByteKinds& kinds =
         !unicode && vevore::IsDoubleByteCodePage() ? kDoubleByteKinds : kSingleByteKinds;
     const char* const begin = text.data();

@@ -12,6 +12,7 @@
 // page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -385,16 +386,20 @@ struct IniModel {
     CXmlProfile loaded;
 };
 
+// The rules by bytes, in both encodings, for a key that is written (its
+// name and value not empty).
+bool IniCannotHold(const std::string& section, const std::string& k, const std::string& v) {
+    return (!section.empty() && IniNameCannotHold(section)) || IniNameCannotHold(k) ||
+           k.find('=') != std::string::npos || k[0] == '[' || k[0] == ';' ||
+           v.find_first_of("\r\n"s + '\0') != std::string::npos || vevore::EndsInLoneLeadByte(v);
+}
+
 void ModelIni(const CXmlProfile& saved, CXmlProfile::ENCODING encoding, IniModel& model) {
     ForEachWrittenKey(saved, [&](const CXmlProfileSection& section, const CXmlProfileKey& key) {
         model.wroteKey = true;
         const std::string& k = key.m_strName;
         const std::string& v = key.m_strValue;
-        if ((!section.m_strName.empty() && IniNameCannotHold(section.m_strName)) ||
-            IniNameCannotHold(k) || k.find('=') != std::string::npos || k[0] == '[' || k[0] == ';' ||
-            v.find_first_of("\r\n"s + '\0') != std::string::npos || vevore::EndsInLoneLeadByte(v)) {
-            model.refused = true;
-        }
+        if (IniCannotHold(section.m_strName, k, v)) model.refused = true;
         if (section.m_strName.empty()) return;
         model.loaded.SetKey(ThroughEncoding(section.m_strName, encoding).c_str(),
                             ThroughEncoding(k, encoding).c_str(),
@@ -507,5 +512,233 @@ TEST(SaveComesBack, CharactersSpelledTwiceRefuseOnlyUtf16Saves) {
         }
     }
 }
+
+}  // namespace
+
+namespace {
+
+// --- Every ending, in UTF-16 ----------------------------------------------
+//
+// A UTF-16 save converts its lines whole, and the conversion steps by
+// characters as it finds them: a lead byte that makes no character with the
+// byte after it becomes "?" alone, and that byte starts the next character.
+// So a name can end, for the conversion, in a lead byte that takes the "]"
+// after it as its trail (in 950 "S" 81 81), and a character spelled twice
+// can start where the library sees a trail byte. For every two-byte ending
+// of a section name, a key name and a value, and every byte before a few
+// characters spelled twice, in each code page and both file kinds: a UTF-16
+// save returns 1 exactly when what it writes comes back as documented, each
+// part with "?" for every byte that is no character of the code page. The
+// endings that the rules by bytes refuse in either encoding are the tables'
+// above.
+
+constexpr CXmlProfile::ENCODING kUtf16 = CXmlProfile::ENCODING_UNICODE;
+
+enum class FileKind { kIni, kXml };
+
+struct EndingCase {
+    std::string ending;
+    std::string section, key, value;
+};
+
+std::string Hex(const std::string& bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!out.empty()) out += ' ';
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
+// Up to count two-byte characters of the selected code page that come back
+// from UTF-16 as other bytes, spread over those there are.
+std::vector<std::string> SpelledTwice(std::size_t count) {
+    std::vector<std::string> all;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+            const std::u16string units = vevore::platform::AnsiToUtf16(pair);
+            if (vevore::CharLength(pair, 0) == 2 && units.size() == 1 && units[0] != u'?' &&
+                vevore::platform::Utf16ToAnsi(units) != pair) {
+                all.push_back(pair);
+            }
+        }
+    }
+    std::vector<std::string> picked;
+    const std::size_t taken = std::min(count, all.size());
+    for (std::size_t i = 0; i < taken; ++i) picked.push_back(all[i * all.size() / taken]);
+    return picked;
+}
+
+std::vector<std::string> Endings() {
+    std::vector<std::string> endings;
+    for (int first = 0x80; first <= 0xFF; ++first) {
+        for (int second = 0x01; second <= 0xFF; ++second) {
+            endings.push_back({static_cast<char>(first), static_cast<char>(second)});
+        }
+    }
+    for (const std::string& character : SpelledTwice(4)) {
+        for (int first = 0x80; first <= 0xFF; ++first) {
+            endings.push_back(static_cast<char>(first) + character);
+        }
+    }
+    return endings;
+}
+
+// Case n of the place (0 the section name, 1 the key name, 2 the value):
+// the ending on that part; names numbered, so that no two cases share one.
+EndingCase CaseFor(int place, std::size_t n, const std::string& ending) {
+    const std::string tag = std::to_string(n);
+    return {ending, place == 0 ? "S" + tag + ending : "S", "k" + tag + (place == 1 ? ending : ""),
+            "v" + (place == 2 ? ending : "")};
+}
+
+bool RulesRefuse(FileKind kind, const EndingCase& c) {
+    if (kind == FileKind::kIni) return IniCannotHold(c.section, c.key, c.value);
+    return XmlCannotHold(c.section, kUtf16) || XmlCannotHold(c.key, kUtf16) ||
+           XmlCannotHold(c.value, kUtf16);
+}
+
+std::string SectionReadBack(FileKind kind, const EndingCase& c) {
+    return kind == FileKind::kIni ? ThroughEncoding(c.section, kUtf16) : XmlReadBack(c.section, kUtf16);
+}
+
+profile_contents::KeyRecord KeyReadBack(FileKind kind, const EndingCase& c) {
+    if (kind == FileKind::kXml) {
+        return {XmlReadBack(c.key, kUtf16), XmlReadBack(c.value, kUtf16), false, 0, 0};
+    }
+    return {ThroughEncoding(c.key, kUtf16), IniTrimmed(ThroughEncoding(c.value, kUtf16)), false, 0, 0};
+}
+
+// The case's profile: a first section, then the case's key.
+void FillWith(CXmlProfile& profile, const EndingCase& c) {
+    AddKey(AddSection(profile, "first"), "a", "1");
+    AddKey(AddSection(profile, c.section), c.key, c.value);
+}
+
+Contents ReadBackOf(FileKind kind, const EndingCase& c) {
+    return {{"first", false, {{"a", "1", false, 0, 0}}},
+            {SectionReadBack(kind, c), false, {KeyReadBack(kind, c)}}};
+}
+
+// True when text alone comes back from a UTF-16 file as documented: its
+// bytes, less those that are no character, each of which reads as "?".
+bool ReadsBackAsDocumented(const std::string& text) {
+    const std::string back = ThroughEncoding(text, kUtf16);
+    if (back.size() != text.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (back[i] != text[i] && back[i] != '?') return false;
+    }
+    return true;
+}
+
+// What LoadIni reads of the lines that SaveIni writes for the case,
+// converted to UTF-16 whole.
+Contents IniLinesReadBack(const EndingCase& c) {
+    const std::string text =
+        "[first]\r\na=1\r\n\r\n[" + c.section + "]\r\n" + c.key + "=" + c.value + "\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : vevore::platform::AnsiToUtf16(text)) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    CXmlProfile loaded;
+    loaded.LoadInitMem(bytes);
+    return profile_contents::Read(loaded);
+}
+
+// Each part reads back as documented alone, and an INI file's lines, read
+// as a whole, give back the same sections and keys. (An XML file's lines
+// are judged by their load below.)
+bool ComesBack(FileKind kind, const EndingCase& c) {
+    if (!ReadsBackAsDocumented(c.section) || !ReadsBackAsDocumented(c.key) ||
+        !ReadsBackAsDocumented(c.value)) {
+        return false;
+    }
+    return kind == FileKind::kXml || IniLinesReadBack(c) == ReadBackOf(kind, c);
+}
+
+int SaveAs(FileKind kind, CXmlProfile& profile, const std::string& path) {
+    return kind == FileKind::kIni ? profile.SaveIni(path.c_str(), kUtf16)
+                                  : profile.Save(path.c_str(), kUtf16);
+}
+
+int LoadAs(FileKind kind, CXmlProfile& profile, const std::string& path) {
+    return kind == FileKind::kIni ? profile.LoadIni(path.c_str(), CXmlProfile::ENCODING_AUTO)
+                                  : profile.Load(path.c_str(), CXmlProfile::ENCODING_AUTO);
+}
+
+// The endings of the cases that a save returns `result` for when each is
+// saved alone: the first few, and how many.
+std::string SavedAloneWith(int result, FileKind kind, const std::vector<EndingCase>& cases,
+                           const std::string& path) {
+    std::size_t count = 0;
+    std::string first;
+    for (const EndingCase& c : cases) {
+        CXmlProfile profile;
+        FillWith(profile, c);
+        if (SaveAs(kind, profile, path) != result) continue;
+        if (++count <= 5) first += " [" + Hex(c.ending) + "]";
+    }
+    return count == 0 ? "" : std::to_string(count) + " of " + std::to_string(cases.size()) + ":" + first;
+}
+
+class Utf16Endings : public ::testing::TestWithParam<unsigned int> {};
+
+TEST_P(Utf16Endings, SaveReturnsOneExactlyWhenItsLinesComeBack) {
+    CodePageScope scope(GetParam());
+    ASSERT_TRUE(scope.Selected());
+    ScratchFolder folder;
+    const std::vector<std::string> endings = Endings();
+    const char* const kPlaces[] = {"section name", "key name", "value"};
+    for (const FileKind kind : {FileKind::kIni, FileKind::kXml}) {
+        const std::string path = folder.File(kind == FileKind::kIni ? "endings.ini" : "endings.xml");
+        for (int place = 0; place < 3; ++place) {
+            const std::string where = std::string(kind == FileKind::kIni ? "INI " : "XML ") +
+                                      kPlaces[place] + " endings";
+            std::vector<EndingCase> back, notBack;
+            for (std::size_t n = 0; n < endings.size(); ++n) {
+                EndingCase c = CaseFor(place, n, endings[n]);
+                if (RulesRefuse(kind, c)) continue;
+                (ComesBack(kind, c) ? back : notBack).push_back(std::move(c));
+            }
+            EXPECT_EQ(SavedAloneWith(1, kind, notBack, path), "")
+                << where << " that do not come back, saved";
+
+            // Those that come back, saved together, load as they read back.
+            CXmlProfile together;
+            Contents expected;
+            CXmlProfileSection* shared = place == 0 ? nullptr : AddSection(together, "S");
+            if (shared != nullptr) expected.push_back({"S", false, {}});
+            for (const EndingCase& c : back) {
+                AddKey(shared != nullptr ? shared : AddSection(together, c.section), c.key, c.value);
+                if (shared == nullptr) expected.push_back({SectionReadBack(kind, c), false, {}});
+                expected.back().keys.push_back(KeyReadBack(kind, c));
+            }
+            if (SaveAs(kind, together, path) != 1) {
+                ADD_FAILURE() << where << " that come back, refused alone: "
+                              << SavedAloneWith(0, kind, back, path);
+                continue;
+            }
+            CXmlProfile loaded;
+            ASSERT_EQ(LoadAs(kind, loaded, path), 1) << where;
+            const Contents read = profile_contents::Read(loaded);
+            EXPECT_EQ(read.size(), expected.size()) << where;
+            for (std::size_t i = 0; i < read.size() && i < expected.size(); ++i) {
+                if (read[i] == expected[i]) continue;
+                ADD_FAILURE() << where << ": section " << i << " \"" << read[i].name
+                              << "\" loads otherwise than it reads back";
+                break;
+            }
+            EXPECT_GT(back.size(), 15000u) << where;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCodePage, Utf16Endings,
+                         ::testing::Values(932u, 936u, 949u, 950u, 1252u));
 
 }  // namespace
