@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "module/codepage.h"
-#include "module/platform/platform.h"
+#include "base/codepage.h"
+#include "platform/platform.h"
 
 namespace {
 

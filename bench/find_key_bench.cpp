@@ -19,7 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "module/codepage.h"
+#include "base/codepage.h"
 #include <vevore/vevore.h>
 
 namespace {

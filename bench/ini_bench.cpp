@@ -58,8 +58,8 @@
 #include <ini.h>
 #include <vevore/vevore.h>
 
-#include "persist/ini_reader.h"
-#include "persist/save_file.h"
+#include "formats/ini_reader.h"
+#include "formats/save_file.h"
 
 // --- Heap accounting -------------------------------------------------------------
 // Only while a peak is measured, so that the timed runs pay one branch per

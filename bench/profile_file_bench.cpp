@@ -48,7 +48,7 @@
 #include <pugixml.hpp>
 #include <vevore/vevore.h>
 
-#include "persist/save_file.h"
+#include "formats/save_file.h"
 #include "xml/xml_file_text.h"
 #include "xml/xml_scan.h"
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "module/codepage.h"
-#include "module/platform/platform.h"
+#include "base/codepage.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "module/codepage.h"
-#include "module/platform/platform.h"
+#include "base/codepage.h"
+#include "platform/platform.h"
 #include "tests/ini_edit_oracle.h"
 #include "tests/ini_test_util.h"
 

@@ -22,10 +22,10 @@
 
 #include <vevore/vevore.h>
 
-#include "module/codepage.h"
-#include "module/platform/whole_read.h"
-#include "persist/ini_reader.h"
-#include "persist/ini_store.h"
+#include "base/codepage.h"
+#include "platform/whole_read.h"
+#include "formats/ini_reader.h"
+#include "formats/ini_store.h"
 
 namespace {
 

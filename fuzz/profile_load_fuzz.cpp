@@ -18,9 +18,9 @@
 
 #include <vevore/vevore.h>
 
-#include "module/codepage.h"
-#include "module/platform/platform.h"
-#include "persist/profile_skips.h"
+#include "base/codepage.h"
+#include "platform/platform.h"
+#include "formats/profile_skips.h"
 #include "tests/profile_contents.h"
 #include "tests/profile_reference_loader.h"
 

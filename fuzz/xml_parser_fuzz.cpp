@@ -9,7 +9,7 @@
 
 #include <vevore/vevore.h>
 
-#include "module/codepage.h"
+#include "base/codepage.h"
 
 #include "tests/xml_reference_parser.h"
 #include "tests/xml_test_util.h"

@@ -4,7 +4,7 @@ code pages and of 1252, and keeps what differs from glibc's iconv:
 
   tests/data/codepage/<cp>.txt            the record, the test data of
                                           tests/codepage_tables_test.cpp
-  module/platform/posix/codepage_overrides.inc
+  platform/posix/codepage_overrides.inc
                                           the same differences, compiled into
                                           the Linux build so that it gives
                                           the same bytes
@@ -20,7 +20,7 @@ or, from dumps made by hand (DIR/<cp>.txt from "codepage_dump.exe CP FILE",
 and DIR/wine-version):
   python3 scripts/gen_codepage_tables.py --dumps DIR
 
-A "character" is what the library steps over (module/codepage.h): one byte,
+A "character" is what the library steps over (base/codepage.h): one byte,
 or a lead byte and the byte after it. Per character, both builds convert
 alike when they agree on
   to-ansi   the bytes of each UTF-16 unit (every unit but the surrogates;
@@ -90,7 +90,7 @@ def glibc_to_ansi(encoder, unit):
 
 def glibc_to_utf16(decoder, data):
     """The unit of one character (a byte, or lead and trail), or None: as
-    module/platform/posix/codepage_table.cpp fills its tables."""
+    platform/posix/codepage_table.cpp fills its tables."""
     converted = decoder.convert(data)
     if converted is None or len(converted) != 2:
         return None

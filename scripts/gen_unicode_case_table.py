@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes module/unicode_case_table.inc: the simple lowercase mapping of all
+"""Writes base/unicode_case_table.inc: the simple lowercase mapping of all
 of Unicode as compact ranges, and the lowercase byte table of code page 1252.
 
 Run from the repository root:  python3 scripts/gen_unicode_case_table.py
@@ -91,7 +91,7 @@ def main():
     for row in range(0, 256, 16):
         out.append("    " + ", ".join("0x%02X" % b for b in table[row:row + 16]) + ",")
     out.append("};")
-    with open("module/unicode_case_table.inc", "w") as f:
+    with open("base/unicode_case_table.inc", "w") as f:
         f.write("\n".join(out) + "\n")
     print("%d ranges" % len(runs))
 

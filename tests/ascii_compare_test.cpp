@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "module/ascii_compare.h"
-#include "module/codepage.h"
+#include "base/ascii_compare.h"
+#include "base/codepage.h"
 #include "tests/code_page_scope.h"
 #include <vevore/vevore.h>
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "persist/byte_count.h"
+#include "formats/byte_count.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #ifndef VEVORE_TESTS_CODE_PAGE_SCOPE_H
 #define VEVORE_TESTS_CODE_PAGE_SCOPE_H
 
-#include "module/codepage.h"
+#include "base/codepage.h"
 
 namespace vevore_test {
 

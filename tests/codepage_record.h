@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "module/codepage.h"
+#include "base/codepage.h"
 
 namespace vevore_test {
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/codepage.h"
+#include "base/codepage.h"
 #include <vevore/vevore.h>
 
 namespace {

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <vevore/vevore.h>
 
-#include "persist/folded_index.h"
-#include "persist/keyed_hash.h"
+#include "profile/folded_index.h"
+#include "profile/keyed_hash.h"
 #include "tests/code_page_scope.h"
 #include "tests/scratch_files.h"
 

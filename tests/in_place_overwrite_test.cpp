@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "module/platform/in_place_overwrite.h"
+#include "platform/in_place_overwrite.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <vevore/vevore.h>
 
-#include "persist/ini_store.h"
+#include "formats/ini_store.h"
 #include "tests/profile_contents.h"
 #include "tools/ini_edit.h"
 

@@ -11,8 +11,8 @@
 
 #include <vevore/vevore.h>
 
-#include "module/codepage.h"
-#include "module/platform/platform.h"
+#include "base/codepage.h"
+#include "platform/platform.h"
 #include "tests/code_page_scope.h"
 #include "tests/ini_edit_oracle.h"
 #include "tests/ini_test_util.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "persist/ini_line_rules.h"
+#include "formats/ini_line_rules.h"
 #include "tests/code_page_scope.h"
 
 namespace {

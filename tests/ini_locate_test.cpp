@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "persist/ini_reader.h"
+#include "formats/ini_reader.h"
 #include "tests/code_page_scope.h"
 
 namespace {

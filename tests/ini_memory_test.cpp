@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "module/globals.h"
-#include "module/platform/platform.h"
-#include "persist/cache_name.h"
+#include "runtime/globals.h"
+#include "platform/platform.h"
+#include "formats/cache_name.h"
 #include "tests/ini_test_util.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <vevore/vevore.h>
 
-#include "module/utf16_round_trip.h"
-#include "persist/ini_line_rules.h"
-#include "persist/ini_plain_entry.h"
+#include "runtime/utf16_round_trip.h"
+#include "formats/ini_line_rules.h"
+#include "formats/ini_plain_entry.h"
 #include "tests/code_page_scope.h"
 #include "tests/line_by_line_reference.h"
 #include "tests/scratch_files.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "persist/ini_reader.h"
+#include "formats/ini_reader.h"
 #include "tests/code_page_scope.h"
 
 namespace {

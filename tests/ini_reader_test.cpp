@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "module/codepage.h"
+#include "base/codepage.h"
 #include "tests/code_page_scope.h"
-#include "persist/ini_reader.h"
+#include "formats/ini_reader.h"
 #include "tests/ini_test_util.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "module/platform/platform.h"
-#include "module/platform/whole_read.h"
-#include "persist/ini_store.h"
+#include "platform/platform.h"
+#include "platform/whole_read.h"
+#include "formats/ini_store.h"
 #include "tests/code_page_scope.h"
 #include "tests/ini_test_util.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "module/codepage.h"
-#include "persist/indexed_store.h"
-#include "persist/ini_reader.h"
-#include "persist/ini_store.h"
+#include "base/codepage.h"
+#include "profile/indexed_store.h"
+#include "formats/ini_reader.h"
+#include "formats/ini_store.h"
 #include "tests/ini_test_util.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <vevore/vevore.h>
 
-#include "module/platform/platform.h"
+#include "platform/platform.h"
 #include "tests/scratch_files.h"
 
 namespace vevore_test {

@@ -14,8 +14,8 @@
 #include <unistd.h>
 #endif
 
-#include "module/ascii_compare.h"
-#include "module/codepage.h"
+#include "base/ascii_compare.h"
+#include "base/codepage.h"
 #include "tests/code_page_scope.h"
 #include <vevore/vevore.h>
 

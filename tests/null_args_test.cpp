@@ -6,8 +6,8 @@
 
 #include <vevore/vevore.h>
 
-#include "module/globals.h"
-#include "module/platform/platform.h"
+#include "runtime/globals.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "module/codepage.h"
-#include "module/platform/platform.h"
+#include "base/codepage.h"
+#include "platform/platform.h"
 #include "tests/code_page_scope.h"
 #include "tests/codepage_record.h"
 

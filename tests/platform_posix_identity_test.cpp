@@ -27,8 +27,8 @@
 
 #include <vevore/vevore.h>
 
-#include "module/platform/platform.h"
-#include "module/platform/posix/posix_file.h"
+#include "platform/platform.h"
+#include "platform/posix/posix_file.h"
 #include "tests/other_user.h"
 #include "tests/scratch_files.h"
 

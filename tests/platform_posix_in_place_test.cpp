@@ -23,7 +23,7 @@
 
 #include <vevore/vevore.h>
 
-#include "module/platform/posix/in_place_lock.h"
+#include "platform/posix/in_place_lock.h"
 #include "tests/profile_contents.h"
 #include "tests/scratch_files.h"
 #include "tools/file_access.h"

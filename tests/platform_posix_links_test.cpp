@@ -19,7 +19,7 @@
 
 #include <vevore/vevore.h>
 
-#include "module/platform/platform.h"
+#include "platform/platform.h"
 #include "tests/other_user.h"
 #include "tests/scratch_files.h"
 

@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "module/codepage.h"
-#include "module/platform/platform.h"
+#include "base/codepage.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <vevore/vevore.h>
 
-#include "persist/save_file.h"
+#include "formats/save_file.h"
 
 namespace {
 

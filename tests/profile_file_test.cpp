@@ -9,7 +9,7 @@
 
 #include <vevore/vevore.h>
 
-#include "module/platform/platform.h"
+#include "platform/platform.h"
 #include "tests/profile_file_test_util.h"
 
 #if __has_include(<sys/resource.h>)

@@ -8,7 +8,7 @@
 
 #include <vevore/vevore.h>
 
-#include "persist/profile_skips.h"
+#include "formats/profile_skips.h"
 #include "tests/scratch_files.h"
 
 namespace {

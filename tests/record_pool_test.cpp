@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/record_pool.h"
+#include "runtime/record_pool.h"
 #include <vevore/vevore.h>
 
 namespace {

@@ -20,8 +20,8 @@
 
 #include <vevore/vevore.h>
 
-#include "module/codepage.h"
-#include "module/platform/platform.h"
+#include "base/codepage.h"
+#include "platform/platform.h"
 #include "tests/code_page_scope.h"
 #include "tests/profile_contents.h"
 #include "tests/scratch_files.h"

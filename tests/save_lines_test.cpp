@@ -12,7 +12,7 @@
 
 #include <vevore/vevore.h>
 
-#include "persist/xml_escape.h"
+#include "formats/xml_escape.h"
 #include "tests/line_by_line_reference.h"
 #include "tests/profile_file_test_util.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/platform/platform.h"
+#include "platform/platform.h"
 #include "tests/scratch_files.h"
 
 namespace {

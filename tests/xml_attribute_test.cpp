@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <vevore/vevore.h>
 
-#include "module/codepage.h"
+#include "base/codepage.h"
 #include "tests/xml_test_util.h"
 #include "xml/xml_attribute.h"
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "persist/xml_escape.h"
-#include "persist/xml_plain_text.h"
+#include "formats/xml_escape.h"
+#include "formats/xml_plain_text.h"
 
 namespace {
 

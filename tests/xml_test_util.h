@@ -11,7 +11,7 @@
 
 #include <vevore/vevore.h>
 
-#include "module/codepage.h"
+#include "base/codepage.h"
 #include "tests/code_page_scope.h"
 #include "tests/scratch_files.h"
 

@@ -8,7 +8,7 @@
 #include "command.h"
 #include "file_access.h"
 #include "ini_entries.h"
-#include "persist/profile_skips.h"
+#include "formats/profile_skips.h"
 #include "profile_io.h"
 #include "temp_file.h"
 #include "terminal_text.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "file_access.h"
-#include "module/platform/platform.h"
+#include "platform/platform.h"
 #include "temp_file.h"
 #include "tool_error.h"
 

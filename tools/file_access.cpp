@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "module/platform/posix/in_place_lock.h"
+#include "platform/posix/in_place_lock.h"
 #include "tool_error.h"
 
 namespace vevore_tool {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "file_access.h"
-#include "module/platform/platform.h"
+#include "platform/platform.h"
 #include "tool_error.h"
 
 namespace vevore_tool {

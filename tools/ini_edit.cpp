@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "module/codepage.h"
-#include "module/platform/platform.h"
-#include "persist/ini_reader.h"
+#include "base/codepage.h"
+#include "platform/platform.h"
+#include "formats/ini_reader.h"
 
 namespace vevore_tool {
 namespace {

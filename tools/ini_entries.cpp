@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "module/codepage.h"
-#include "persist/ini_reader.h"
+#include "base/codepage.h"
+#include "formats/ini_reader.h"
 
 namespace vevore_tool {
 namespace {

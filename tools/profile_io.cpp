@@ -5,7 +5,7 @@
 
 #include "file_access.h"
 #include "ini_entries.h"
-#include "persist/profile_skips.h"
+#include "formats/profile_skips.h"
 #include "profile_walk.h"
 #include "temp_file.h"
 #include "tool_error.h"

@@ -1,8 +1,8 @@
 #include "storable.h"
 
-#include "module/codepage.h"
-#include "persist/ini_line_rules.h"
-#include "persist/ini_reader.h"
+#include "base/codepage.h"
+#include "formats/ini_line_rules.h"
+#include "formats/ini_reader.h"
 
 namespace vevore_tool {
 namespace {

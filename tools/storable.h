@@ -14,7 +14,7 @@ namespace vevore_tool {
 // The reason the entry cannot be stored as given, or nothing when it can.
 // Both forms: every part non-empty (the writers leave out keys without a
 // name or value). INI: the library's own rule of what an INI line can carry
-// (persist/ini_line_rules.h: no line break, zero byte or lone lead byte at
+// (formats/ini_line_rules.h: no line break, zero byte or lone lead byte at
 // the end, no blank at either end of a name, no "=" in the key, a key that
 // starts with neither "[" nor ";"), and no blank at either end of the value
 // either (the reader trims it). XML: no line break or tab (the reader turns

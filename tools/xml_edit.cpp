@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "persist/profile_skips.h"
-#include "persist/xml_escape.h"
+#include "formats/profile_skips.h"
+#include "formats/xml_escape.h"
 
 namespace vevore_tool {
 namespace {

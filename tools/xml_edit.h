@@ -3,9 +3,9 @@
 // other byte of the file stays, and a large file costs a scan, not a save.
 //
 // Where the value stands is told by the library's own profile reader
-// (LoadProfileText, persist/profile_skips.h), which also fills a profile
+// (LoadProfileText, formats/profile_skips.h), which also fills a profile
 // exactly as Load would; the new value is escaped by Save's own escaping
-// (persist/xml_escape.h). So a Load of the edited bytes reads what a Load of
+// (formats/xml_escape.h). So a Load of the edited bytes reads what a Load of
 // the file, SetKey and Save would leave, and for a file Save wrote, the
 // edited bytes are those Save would write.
 #ifndef VEVORE_TOOLS_XML_EDIT_H

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "module/codepage.h"
-#include "module/platform/platform.h"
-#include "module/platform/win32/windows_api.h"
+#include "base/codepage.h"
+#include "platform/platform.h"
+#include "platform/win32/windows_api.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "module/codepage.h"
-#include "persist/ini_reader.h"
+#include "base/codepage.h"
+#include "formats/ini_reader.h"
 #include "tests/ini_test_util.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "module/codepage.h"
-#include "module/platform/platform.h"
-#include "module/platform/win32/in_place.h"
-#include "module/platform/win32/in_place_lock.h"
+#include "base/codepage.h"
+#include "platform/platform.h"
+#include "platform/win32/in_place.h"
+#include "platform/win32/in_place_lock.h"
 
 namespace platform = vevore::platform;
 

@@ -1,7 +1,0 @@
-#include "module/globals.h"
-
-namespace vevore {
-
-std::string g_strCachePath;
-
-}  // namespace vevore

@@ -1,0 +1,77 @@
+// Where a load of an XML profile stops reading early: from some place on it
+// reads no section or key, although more of them stand in the text.
+//
+// The reader takes a section element only among the root's children and a
+// key element only among a section element's children, and every end tag
+// closes the current element whatever its name. An element that the text
+// does not mean (a ">" outside a tag opens one without a name: the rest of a
+// comment, processing instruction or value that holds ">"), or one whose end
+// tag is missing, so puts everything after it a level deeper, where a load
+// takes none of it; Load still returns 1 and counts nothing.
+//
+// A ReadingStopFinder follows the scan of a load (the profile reader's
+// observer calls) and tells that: a section or key element deeper than a
+// load reads one, with none read in its place after it. It names the cause,
+// the first of the elements that hold the reader too deep there which the
+// text does not close: a nameless one, or one that an end tag of another
+// name closed (its own end tag is missing) or that holds such a one.
+#ifndef VEVORE_FORMATS_READING_STOP_H
+#define VEVORE_FORMATS_READING_STOP_H
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vevore {
+
+struct ReadingStop {
+    enum Cause {
+        kNamelessElement,  // an element without a name (a ">" outside a tag opens one)
+        kUnclosedElement,  // an element not closed before what follows
+    };
+    std::size_t at;       // where the cause stands: its name's place in the text
+    Cause cause;
+    std::string element;  // kUnclosedElement: the element's name
+};
+
+class ReadingStopFinder {
+public:
+    // text is what the scan reads: places are taken from views into it (a
+    // tag the scan had to copy is placed where the last one was).
+    ReadingStopFinder(std::string_view text, std::string_view sectionTag, std::string_view keyTag);
+
+    // A child of the current element opens; its depth is one more than the
+    // elements open so far (the root's children are at 1).
+    void Opened(std::string_view name);
+    // The current element closes; endTag as the scan gives it to CloseCurrent.
+    void Closed(std::string_view endTag);
+
+    // Once the scan has ended: the stop, or nothing when the load read a
+    // section or key in its place after every one that stood too deep.
+    const std::optional<ReadingStop>& stop() const { return stop_; }
+
+private:
+    struct OpenElement {
+        std::string name;
+        std::size_t at;
+        // The first cause of its staying open longer than the text says.
+        std::optional<ReadingStop> blame;
+    };
+
+    std::size_t PlaceOf(std::string_view name);
+    void Meet(bool inPlace, bool tooDeep);
+    ReadingStop CauseOfDepth() const;
+    static void Blame(OpenElement& element, const ReadingStop& cause);
+
+    std::string_view text_;
+    std::string_view sectionTag_, keyTag_;
+    std::vector<OpenElement> open_;  // the root's child at 1 first
+    std::size_t lastAt_ = 0;
+    std::optional<ReadingStop> stop_;
+};
+
+}  // namespace vevore
+
+#endif
