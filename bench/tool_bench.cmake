@@ -1,6 +1,6 @@
-# The benchmark runs the built tool (defined after this folder, which is why
-# the test is on the option rather than on the target).
-if(VEVORE_BUILD_TOOLS AND UNIX)
+# The benchmark runs the built tool, or the one on the PATH when the tree has
+# none.
+if(TARGET vevore_tool)
   add_dependencies(${bench_target} vevore_tool)
   target_compile_definitions(${bench_target} PRIVATE VEVORE_TOOL_PATH="$<TARGET_FILE:vevore_tool>")
 else()

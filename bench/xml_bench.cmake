@@ -1,3 +1,2 @@
 # The XML engine is measured against pugixml's DOM on the same bytes.
-find_package(pugixml REQUIRED)
 target_link_libraries(${bench_target} PRIVATE pugixml::pugixml)

@@ -12,7 +12,7 @@ scripts/install-deps.sh --tool
 # A tree of its own, without the tests, benchmarks and examples (and their
 # packages); build/ stays the full tree that scripts/test-all.sh makes.
 cmake -S . -B build-tool -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEVORE_BUILD_TESTS=OFF \
-    -DVEVORE_BUILD_BENCH=OFF -DVEVORE_BUILD_EXAMPLES=OFF >/dev/null
+    -DVEVORE_BUILD_BENCH=OFF -DVEVORE_BUILD_EXAMPLES=OFF -DVEVORE_BUILD_TOOLS=ON >/dev/null
 cmake --build build-tool -j "$(nproc)" --target vevore_tool
 echo "The tool is build-tool/tools/vevore (the library linked in): copy it onto your PATH."
 echo

@@ -11,8 +11,10 @@ scripts/install-deps.sh
 # The clang tree: the fuzz targets (with sanitizers), which the main tree
 # runs, and everything else built once more to prove it compiles
 # warning-free with clang++ too.
+all_parts=(-DVEVORE_BUILD_TESTS=ON -DVEVORE_BUILD_BENCH=ON -DVEVORE_BUILD_TOOLS=ON
+  -DVEVORE_BUILD_EXAMPLES=ON)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVEVORE_WERROR=ON \
-  -DVEVORE_BUILD_FUZZ=ON >/dev/null
+  "${all_parts[@]}" -DVEVORE_BUILD_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
 
 # The test suite built with the address and undefined-behaviour sanitizers;
@@ -35,7 +37,7 @@ cmake --build build-win32 -j "$jobs"
 # --- end of Windows -------------------------------------------------------------
 
 # The main tree (g++): library, tests, benchmarks, tool, examples.
-cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER=g++ -DVEVORE_WERROR=ON \
+cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER=g++ -DVEVORE_WERROR=ON "${all_parts[@]}" \
   -DVEVORE_FUZZ_BUILD_DIR="$root/build-fuzz" -DVEVORE_WIN32_BUILD_DIR="$root/build-win32" \
   -DVEVORE_SANITIZE_BUILD_DIR="$root/build-sanitize" >/dev/null
 cmake --build build -j "$jobs"

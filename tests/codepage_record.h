@@ -1,6 +1,6 @@
 // The record of how the Windows build converts a code page where glibc's
 // iconv differs (tests/data/codepage/<cp>.txt, written by
-// scripts/gen_codepage_tables.py), as the tests read it.
+// maintainer/gen_codepage_tables.py), as the tests read it.
 #ifndef VEVORE_TESTS_CODEPAGE_RECORD_H
 #define VEVORE_TESTS_CODEPAGE_RECORD_H
 

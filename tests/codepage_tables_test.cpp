@@ -1,6 +1,6 @@
 // Both builds convert every character of the double-byte code pages and of
 // 1252 as the Windows build did when it was recorded under wine
-// (tests/data/codepage/<cp>.txt, written by scripts/gen_codepage_tables.py):
+// (tests/data/codepage/<cp>.txt, written by maintainer/gen_codepage_tables.py):
 // every UTF-16 unit but the surrogates, every byte, and every lead byte with
 // each of the 256 bytes after it. The record lists where glibc's iconv
 // differs, each checked by name, and digests of all the results, which
@@ -172,7 +172,7 @@ TEST_P(CodePageTables, RecordedDifferencesFromGlibcConvertAsOnWindows) {
     EXPECT_EQ(mismatches, 0);
 }
 
-// On a mismatch, scripts/gen_codepage_tables.py (run with a Windows build)
+// On a mismatch, maintainer/gen_codepage_tables.py (run with a Windows build)
 // writes the record anew; its difference names the characters.
 TEST_P(CodePageTables, EveryCharacterConvertsAsOnWindows) {
     EXPECT_EQ(ToAnsiDigest(), record_.toAnsiDigest) << "UTF-16 to code page " << GetParam();

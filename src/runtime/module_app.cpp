@@ -1,5 +1,6 @@
 #include "runtime/module_app.h"
 
+#include "platform/module_entry.h"
 #include "runtime/debug_output.h"
 
 namespace vevore {
@@ -12,5 +13,14 @@ int ModuleApp::ExitInstance() {
     SendDebugText("CVevoreApp...end");
     return 0;
 }
+
+// The one application object of the module, run by the platform's entry
+// points.
+namespace {
+ModuleApp g_app;
+}  // namespace
+
+int platform::RunModuleLoad() { return g_app.InitInstance(); }
+int platform::RunModuleUnload() { return g_app.ExitInstance(); }
 
 }  // namespace vevore

@@ -1,5 +1,5 @@
 // Writes how the Windows build converts every character of a code page, for
-// scripts/gen_codepage_tables.py, which keeps what differs from glibc as the
+// maintainer/gen_codepage_tables.py, which keeps what differs from glibc as the
 // Linux build's overrides and as test data. Run under wine:
 //   codepage_dump.exe CODEPAGE OUTPUT
 // OUTPUT holds, in hexadecimal, one line per case:

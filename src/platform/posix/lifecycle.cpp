@@ -8,7 +8,7 @@
 // Linked into a program through the static library only when something
 // references it; programs linked statically then have no load/unload texts.
 
-#include "runtime/module_app.h"
+#include "platform/module_entry.h"
 
 namespace vevore {
 namespace {
@@ -16,14 +16,11 @@ namespace {
 class ModuleLifeCycle {
 public:
     // A shared object cannot refuse its own load; InitInstance never fails.
-    ModuleLifeCycle() { app_.InitInstance(); }
-    ~ModuleLifeCycle() { app_.ExitInstance(); }
+    ModuleLifeCycle() { platform::RunModuleLoad(); }
+    ~ModuleLifeCycle() { platform::RunModuleUnload(); }
 
     ModuleLifeCycle(const ModuleLifeCycle&) = delete;
     ModuleLifeCycle& operator=(const ModuleLifeCycle&) = delete;
-
-private:
-    ModuleApp app_;
 };
 
 ModuleLifeCycle g_moduleLifeCycle;

@@ -2,25 +2,19 @@
 // objects (g_strCachePath) before DllMain sees the process attach and
 // destroys them after the process detach, so the application object runs
 // between the two, as the module's life cycle wants.
-#include "runtime/module_app.h"
+#include "platform/module_entry.h"
 #include "platform/win32/windows_api.h"
-
-namespace {
-
-vevore::ModuleApp g_app;
-
-}  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     switch (reason) {
     case DLL_PROCESS_ATTACH:
-        if (g_app.InitInstance() == 0) {
-            g_app.ExitInstance();
+        if (vevore::platform::RunModuleLoad() == 0) {
+            vevore::platform::RunModuleUnload();
             return FALSE;
         }
         return TRUE;
     case DLL_PROCESS_DETACH:
-        g_app.ExitInstance();
+        vevore::platform::RunModuleUnload();
         return TRUE;
     default:
         // Threads starting or ending: the library keeps no per-thread state.
