@@ -2,12 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <new>
 
 #include "module/inline_hints.h"
-#include "module/platform/thread_end.h"
-#include "vevore/record_allocator.h"
 
 #ifndef VEVORE_RECORD_POOL
 #define VEVORE_RECORD_POOL 1
@@ -17,24 +14,6 @@
 // ones inline small; the common ones are inlined whole into Allocate and
 // Release (VEVORE_ALWAYS_INLINE: left to itself the compiler calls them,
 // which cost a load a few percent).
-
-// --- CRecordAllocator ----------------------------------------------------------
-
-void* CRecordAllocator::Allocate(std::size_t size) {
-    if (size != 0 && size <= vevore::record_pool::kLargestPooled) {
-        return vevore::record_pool::Allocate(size);
-    }
-    return ::operator new(size);
-}
-
-void CRecordAllocator::Release(void* block, std::size_t size) noexcept {
-    if (block == nullptr) return;
-    if (size != 0 && size <= vevore::record_pool::kLargestPooled) {
-        vevore::record_pool::Release(block);
-        return;
-    }
-    ::operator delete(block);
-}
 
 #if VEVORE_RECORD_POOL
 
@@ -59,9 +38,10 @@ struct FreeSlot {
 struct Heap;
 
 // The header at the start of each block. Blocks are aligned to their size,
-// so a slot's block is its address rounded down.
+// so a slot's block is its address rounded down. A block belongs to one
+// heap for its whole life; every field but owner is the holder's alone.
 struct alignas(kLargestPooled) Block {
-    std::atomic<Heap*> owner;      // written by the owner (or under the lock)
+    Heap* const owner;
     FreeSlot* freeSlots = nullptr; // slots given back, taken first
     char* untouched;               // start of the never used tail
     char* end;                     // end of the last whole slot
@@ -93,28 +73,33 @@ struct ClassState {
 struct Heap {
     ClassState classes[kClasses];
     Block* all = nullptr;
-    // Slots that other threads gave back; pushed under the lock, taken by
-    // the owner without it.
+    // Set by the thread that holds the heap: it alone touches the blocks.
+    std::atomic<bool> held{true};
+    // Slots given back by threads that found the heap held; pushed by them,
+    // taken in by the holder.
     std::atomic<FreeSlot*> returns{nullptr};
+    Heap* nextInRegistry = nullptr;  // set once, before the heap is listed
 };
 
+// Every heap of the module, the newest first. Heaps are only added, except
+// by ReleaseIdleMemory. Constant-initialized, with no destructor: records
+// may be deleted by static destructors that run after every other object
+// of the library is gone.
+std::atomic<Heap*> g_heaps{nullptr};
+// Counts the ReleaseIdleMemory calls, which may free the heap a thread
+// remembers.
+std::atomic<unsigned> g_releases{0};
 std::atomic<std::size_t> g_blocksHeld{0};
 
-// Neither is ever destroyed: records may be deleted by static destructors
-// that run after every other object of the library is gone.
-std::mutex& SharedLock() {
-    static std::mutex* lock = new std::mutex;
-    return *lock;
-}
-Heap& SharedHeap() {
-    static Heap* heap = new Heap;
-    return *heap;
-}
-
-// The calling thread's heap; null before its first allocation and after
-// the thread's end has begun.
-thread_local Heap* t_heap = nullptr;
-thread_local bool t_heapEnded = false;
+// What the calling thread holds and remembers; no destructor, so nothing
+// of it runs when the thread ends.
+struct ThreadHold {
+    Heap* heap = nullptr;         // held until the outermost scope ends
+    unsigned scopes = 0;          // open HeapScopes
+    Heap* last = nullptr;         // the heap it held last, tried first next time
+    unsigned lastReleases = 0;    // g_releases when last was set
+};
+thread_local ThreadHold t_hold;
 
 template <Block* Block::*Prev, Block* Block::*Next>
 void LinkFront(Block*& head, Block* block) {
@@ -207,7 +192,7 @@ VEVORE_NOINLINE void SettleBlock(ClassState& state, Heap& heap, Block* block) {
     }
 }
 
-// A slot back into its block, on the heap that owns the block.
+// A slot back into its block, by the holder of the block's heap.
 VEVORE_ALWAYS_INLINE void GiveBack(Heap& heap, Block* block, void* memory) {
     auto* slot = static_cast<FreeSlot*>(memory);
     slot->next = block->freeSlots;
@@ -229,73 +214,124 @@ void TakeInReturns(Heap& heap) {
     }
 }
 
-// Moves every block of a heap that ends to the shared heap (under the
-// lock); empty blocks are released.
-void RetireHeap(Heap& heap) {
-    Heap& shared = SharedHeap();
-    TakeInReturns(heap);
-    while (Block* block = heap.all) {
-        ClassState& state = heap.classes[block->sizeClass];
-        if (block->roomy) UnmarkRoomy(state, block);
-        if (state.filling == block) state.filling = nullptr;
-        if (block->used == 0) {
-            FreeBlock(heap, block);
-            continue;
+void PushReturn(Heap& heap, void* memory) {
+    auto* slot = static_cast<FreeSlot*>(memory);
+    slot->next = heap.returns.load(std::memory_order_relaxed);
+    while (!heap.returns.compare_exchange_weak(slot->next, slot, std::memory_order_seq_cst,
+                                               std::memory_order_relaxed)) {
+    }
+}
+
+// --- Holding heaps -------------------------------------------------------------
+// The holder's writes to a heap's blocks pass to its next holder through
+// held (released when let go, acquired when taken). held and returns are
+// read and written in one total order (seq_cst), so that a return pushed
+// while the holder lets go is seen by one of the two.
+
+bool TryHold(Heap& heap) {
+    return !heap.held.load(std::memory_order_seq_cst) &&
+           !heap.held.exchange(true, std::memory_order_seq_cst);
+}
+
+void LetGo(Heap& heap) {
+    do {
+        TakeInReturns(heap);
+        heap.held.store(false, std::memory_order_seq_cst);
+        // A thread that pushed a return after the take-in, and found the
+        // heap still held, leaves its slot to this loop.
+    } while (heap.returns.load(std::memory_order_seq_cst) != nullptr && TryHold(heap));
+}
+
+void Remember(Heap& heap) {
+    t_hold.last = &heap;
+    t_hold.lastReleases = g_releases.load(std::memory_order_relaxed);
+}
+
+// Adds a heap to the registry.
+void ListHeap(Heap& heap) {
+    heap.nextInRegistry = g_heaps.load(std::memory_order_relaxed);
+    while (!g_heaps.compare_exchange_weak(heap.nextInRegistry, &heap, std::memory_order_release,
+                                          std::memory_order_relaxed)) {
+    }
+}
+
+// Some heap, held by the calling thread: the one it held last when free,
+// else the first free one, else a new one.
+Heap& HoldAnyHeap() {
+    Heap* last = t_hold.last;
+    if (last != nullptr && t_hold.lastReleases == g_releases.load(std::memory_order_relaxed) &&
+        TryHold(*last)) {
+        return *last;
+    }
+    for (Heap* heap = g_heaps.load(std::memory_order_acquire); heap != nullptr;
+         heap = heap->nextInRegistry) {
+        if (TryHold(*heap)) {
+            Remember(*heap);
+            return *heap;
         }
-        Unlink<&Block::allPrev, &Block::allNext>(heap.all, block);
-        LinkFront<&Block::allPrev, &Block::allNext>(shared.all, block);
-        block->owner.store(&shared, std::memory_order_relaxed);
-        if (HasRoom(block)) MarkRoomy(shared.classes[block->sizeClass], block);
     }
+    auto* heap = new Heap;  // held from the start
+    ListHeap(*heap);
+    Remember(*heap);
+    return *heap;
 }
 
-// Runs when a thread with a heap ends, and for the calling thread when the
-// library is unloaded.
-void RetireThreadHeap(void* value) {
-    auto* heap = static_cast<Heap*>(value);
-    t_heap = nullptr;
-    t_heapEnded = true;
-    {
-        std::lock_guard<std::mutex> guard(SharedLock());
-        RetireHeap(*heap);
-    }
-    delete heap;
-}
+// Lets go of a heap at the end of the statement that holds it for one
+// allocation.
+class HeldForOne {
+public:
+    explicit HeldForOne(Heap& heap) : heap_(heap) {}
+    ~HeldForOne() { LetGo(heap_); }
+    HeldForOne(const HeldForOne&) = delete;
+    HeldForOne& operator=(const HeldForOne&) = delete;
 
-struct RetireAtUnload {
-    ~RetireAtUnload() {
-        if (t_heap != nullptr) RetireThreadHeap(t_heap);
-    }
-} g_retireAtUnload;
+private:
+    Heap& heap_;
+};
 
-// First allocation of a thread, or one made while the thread ends.
+// An allocation of a thread that holds no heap: inside a scope the heap is
+// kept for the scope, else held for this slot only.
 VEVORE_NOINLINE void* AllocateWithoutHeap(std::size_t sizeClass) {
-    if (!t_heapEnded) {
-        auto* heap = new Heap;
-        if (platform::CallAtThreadEnd(RetireThreadHeap, heap)) {
-            t_heap = heap;
-            return Take(*heap, sizeClass);
-        }
-        delete heap;
-        t_heapEnded = true;  // no private heap without its retirement
+    Heap& heap = HoldAnyHeap();
+    if (t_hold.scopes != 0) {
+        t_hold.heap = &heap;
+        return Take(heap, sizeClass);
     }
-    std::lock_guard<std::mutex> guard(SharedLock());
-    return Take(SharedHeap(), sizeClass);
+    HeldForOne held(heap);
+    return Take(heap, sizeClass);
 }
 
-// A slot of a block that the calling thread does not own.
-VEVORE_NOINLINE void ReleaseElsewhere(Block* block, void* memory) {
-    std::lock_guard<std::mutex> guard(SharedLock());
-    // Read again under the lock: the owner may have ended meanwhile.
-    Heap* owner = block->owner.load(std::memory_order_relaxed);
-    if (owner == &SharedHeap()) {
-        GiveBack(*owner, block, memory);
+// A slot of a heap that the calling thread does not hold. A free heap is
+// held to take it back (for the rest of the scope, when the thread is in
+// one and holds none yet); a held one gets it as a return.
+VEVORE_NOINLINE void ReleaseElsewhere(Block* block, void* slot) {
+    Heap& owner = *block->owner;
+    if (TryHold(owner)) {
+        GiveBack(owner, block, slot);
+        if (t_hold.scopes != 0 && t_hold.heap == nullptr) {
+            t_hold.heap = &owner;
+            Remember(owner);
+        } else {
+            LetGo(owner);
+        }
         return;
     }
-    auto* slot = static_cast<FreeSlot*>(memory);
-    slot->next = owner->returns.load(std::memory_order_relaxed);
-    while (!owner->returns.compare_exchange_weak(slot->next, slot, std::memory_order_release,
-                                                 std::memory_order_relaxed)) {
+    PushReturn(owner, slot);
+    if (TryHold(owner)) LetGo(owner);
+}
+
+// Frees the blocks of a held heap that hold no record.
+void FreeEmptyBlocks(Heap& heap) {
+    Block* block = heap.all;
+    while (block != nullptr) {
+        Block* next = block->allNext;
+        if (block->used == 0) {
+            ClassState& state = heap.classes[block->sizeClass];
+            if (block->roomy) UnmarkRoomy(state, block);
+            if (state.filling == block) state.filling = nullptr;
+            FreeBlock(heap, block);
+        }
+        block = next;
     }
 }
 
@@ -305,7 +341,7 @@ bool Enabled() { return true; }
 
 void* Allocate(std::size_t size) {
     const std::size_t sizeClass = ClassOf(size);
-    Heap* heap = t_heap;
+    Heap* heap = t_hold.heap;
     if (heap == nullptr) return AllocateWithoutHeap(sizeClass);
     if (heap->returns.load(std::memory_order_relaxed) != nullptr) TakeInReturns(*heap);
     return Take(*heap, sizeClass);
@@ -313,18 +349,52 @@ void* Allocate(std::size_t size) {
 
 void Release(void* slot) noexcept {
     Block* block = BlockOf(slot);
-    Heap* heap = t_heap;
-    if (heap != nullptr && block->owner.load(std::memory_order_relaxed) == heap) {
-        GiveBack(*heap, block, slot);
+    if (block->owner == t_hold.heap) {
+        GiveBack(*block->owner, block, slot);
         return;
     }
     ReleaseElsewhere(block, slot);
 }
 
+HeapScope::HeapScope() noexcept { ++t_hold.scopes; }
+
+HeapScope::~HeapScope() {
+    if (--t_hold.scopes != 0) return;
+    if (Heap* heap = t_hold.heap) {
+        t_hold.heap = nullptr;
+        LetGo(*heap);
+    }
+}
+
+void ReleaseIdleMemory() {
+    g_releases.fetch_add(1, std::memory_order_relaxed);
+    t_hold.last = nullptr;
+    Heap* heap = g_heaps.exchange(nullptr, std::memory_order_acquire);
+    while (heap != nullptr) {
+        Heap* next = heap->nextInRegistry;
+        if (TryHold(*heap)) {
+            TakeInReturns(*heap);
+            FreeEmptyBlocks(*heap);
+            if (heap->all == nullptr) {
+                delete heap;
+                heap = next;
+                continue;
+            }
+            LetGo(*heap);
+        }
+        // Held by a thread, or holding records that are still alive.
+        ListHeap(*heap);
+        heap = next;
+    }
+}
+
 std::size_t BlocksHeld() { return g_blocksHeld.load(std::memory_order_relaxed); }
 
 void CollectReturns() {
-    if (Heap* heap = t_heap) TakeInReturns(*heap);
+    for (Heap* heap = g_heaps.load(std::memory_order_acquire); heap != nullptr;
+         heap = heap->nextInRegistry) {
+        if (TryHold(*heap)) LetGo(*heap);
+    }
 }
 
 }  // namespace vevore::record_pool
@@ -336,6 +406,9 @@ namespace vevore::record_pool {
 bool Enabled() { return false; }
 void* Allocate(std::size_t size) { return ::operator new(size); }
 void Release(void* slot) noexcept { ::operator delete(slot); }
+HeapScope::HeapScope() noexcept {}
+HeapScope::~HeapScope() {}
+void ReleaseIdleMemory() {}
 std::size_t BlocksHeld() { return 0; }
 void CollectReturns() {}
 

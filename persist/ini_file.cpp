@@ -10,6 +10,7 @@
 
 #include "module/platform/platform.h"
 #include "module/platform/whole_read.h"
+#include "module/record_pool.h"
 #include "module/utf16_round_trip.h"
 #include "persist/ini_line_rules.h"
 #include "persist/ini_plain_entry.h"
@@ -53,6 +54,7 @@ std::size_t PutHeader(char* out, std::string_view section, bool first) {
 }  // namespace
 
 int CXmlProfile::LoadIni(const char* fileName, ENCODING encoding) {
+    const vevore::record_pool::HeapScope heapScope;
     // Copied first: the name may be this profile's own m_strFileName, or live
     // in a key that the reset deletes.
     const bool named = fileName != nullptr;

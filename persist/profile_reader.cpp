@@ -21,6 +21,7 @@
 
 #include "module/codepage.h"
 #include "module/platform/platform.h"
+#include "module/record_pool.h"
 #include "persist/editor_lines.h"
 #include "persist/folded_index.h"
 #include "persist/profile_skips.h"
@@ -329,6 +330,7 @@ private:
 }  // namespace
 
 int CXmlProfile::Load(const char* fileName, ENCODING encoding) {
+    const vevore::record_pool::HeapScope heapScope;
     // Copied first: the name may live in a key that the reset deletes.
     std::string name = fileName != nullptr ? fileName : "";
     DeleteContents();

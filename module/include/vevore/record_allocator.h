@@ -9,11 +9,12 @@
 // Contract: Release(block, size) takes a block from Allocate with the same
 // size, once. Allocate throws std::bad_alloc when memory runs out.
 //
-// Thread-safety: both may be called from any thread at any time, also
-// Release of a block that another thread allocated (a profile handed to
-// another thread). Small blocks come from per-thread pools that give their
-// memory back as records are deleted; builds made with VEVORE_RECORD_POOL
-// off (the sanitizer builds) use the global operators for every block.
+// Thread-safety: every function may be called from any thread at any time,
+// also Release of a block that another thread allocated (a profile handed
+// to another thread). Small blocks come from pools of the module that give
+// their memory back as records are deleted, and at the module's unload;
+// builds made with VEVORE_RECORD_POOL off (the sanitizer builds) use the
+// global operators for every block.
 #ifndef VEVORE_RECORD_ALLOCATOR_H
 #define VEVORE_RECORD_ALLOCATOR_H
 

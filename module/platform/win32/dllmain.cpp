@@ -23,7 +23,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
         g_app.ExitInstance();
         return TRUE;
     default:
-        // Threads starting or ending: the library keeps no per-thread state.
+        // Threads starting or ending: nothing of the library runs for them.
         return TRUE;
     }
 }
