@@ -70,22 +70,31 @@ struct ClassState {
     Block* roomy = nullptr;    // other blocks with a free slot
 };
 
-struct Heap {
+// A heap's state word: kHeld while a thread holds the heap (it alone
+// touches the blocks then), and the slots that other threads gave back
+// meanwhile, a list that the holder takes in. Slots are aligned to 8 bytes,
+// so the low bit is free for the flag.
+constexpr std::uintptr_t kHeld = 1;
+
+FreeSlot* ReturnsOf(std::uintptr_t state) { return reinterpret_cast<FreeSlot*>(state & ~kHeld); }
+
+struct alignas(64) Heap {
     ClassState classes[kClasses];
     Block* all = nullptr;
-    // Set by the thread that holds the heap: it alone touches the blocks.
-    std::atomic<bool> held{true};
-    // Slots given back by threads that found the heap held; pushed by them,
-    // taken in by the holder.
-    std::atomic<FreeSlot*> returns{nullptr};
-    Heap* nextInRegistry = nullptr;  // set once, before the heap is listed
+    std::atomic<std::uintptr_t> state{0};
+    Heap* nextExtra = nullptr;  // in the list of extra heaps
 };
 
-// Every heap of the module, the newest first. Heaps are only added, except
-// by ReleaseIdleMemory. Constant-initialized, with no destructor: records
-// may be deleted by static destructors that run after every other object
-// of the library is gone.
-std::atomic<Heap*> g_heaps{nullptr};
+// The heaps of the module. They live as long as its image and have no
+// destructor, so that threads still at work while the module's static
+// objects go (at the process's end), and records deleted by static
+// destructors that run after every other object of the library is gone,
+// find them intact.
+constexpr std::size_t kFixedHeaps = 64;
+Heap g_fixedHeaps[kFixedHeaps];
+// Heaps made while every fixed one was held, the newest first; only added,
+// except by ReleaseIdleMemory, which frees those left without blocks.
+std::atomic<Heap*> g_extraHeaps{nullptr};
 // Counts the ReleaseIdleMemory calls, which may free the heap a thread
 // remembers.
 std::atomic<unsigned> g_releases{0};
@@ -205,8 +214,7 @@ VEVORE_ALWAYS_INLINE void GiveBack(Heap& heap, Block* block, void* memory) {
     SettleBlock(state, heap, block);
 }
 
-void TakeInReturns(Heap& heap) {
-    FreeSlot* slot = heap.returns.exchange(nullptr, std::memory_order_acquire);
+void GiveBackAll(Heap& heap, FreeSlot* slot) {
     while (slot != nullptr) {
         FreeSlot* next = slot->next;
         GiveBack(heap, BlockOf(slot), slot);
@@ -214,32 +222,60 @@ void TakeInReturns(Heap& heap) {
     }
 }
 
-void PushReturn(Heap& heap, void* memory) {
-    auto* slot = static_cast<FreeSlot*>(memory);
-    slot->next = heap.returns.load(std::memory_order_relaxed);
-    while (!heap.returns.compare_exchange_weak(slot->next, slot, std::memory_order_seq_cst,
-                                               std::memory_order_relaxed)) {
-    }
-}
-
 // --- Holding heaps -------------------------------------------------------------
 // The holder's writes to a heap's blocks pass to its next holder through
-// held (released when let go, acquired when taken). held and returns are
-// read and written in one total order (seq_cst), so that a return pushed
-// while the holder lets go is seen by one of the two.
+// the state word (released when let go, acquired when taken); a returned
+// slot passes to the holder the same way.
+
+// By the holder: the slots given back meanwhile.
+void TakeInReturns(Heap& heap) {
+    GiveBackAll(heap, ReturnsOf(heap.state.exchange(kHeld, std::memory_order_acquire)));
+}
 
 bool TryHold(Heap& heap) {
-    return !heap.held.load(std::memory_order_seq_cst) &&
-           !heap.held.exchange(true, std::memory_order_seq_cst);
+    std::uintptr_t state = heap.state.load(std::memory_order_relaxed);
+    while ((state & kHeld) == 0) {
+        if (heap.state.compare_exchange_weak(state, kHeld, std::memory_order_acquire,
+                                             std::memory_order_relaxed)) {
+            GiveBackAll(heap, ReturnsOf(state));
+            return true;
+        }
+    }
+    return false;
 }
 
 void LetGo(Heap& heap) {
-    do {
-        TakeInReturns(heap);
-        heap.held.store(false, std::memory_order_seq_cst);
-        // A thread that pushed a return after the take-in, and found the
-        // heap still held, leaves its slot to this loop.
-    } while (heap.returns.load(std::memory_order_seq_cst) != nullptr && TryHold(heap));
+    std::uintptr_t state = kHeld;
+    while (!heap.state.compare_exchange_weak(state, 0, std::memory_order_release,
+                                             std::memory_order_relaxed)) {
+        if (state != kHeld) TakeInReturns(heap);
+        state = kHeld;
+    }
+}
+
+// A slot of a heap the calling thread does not hold: taken back at once
+// when the heap is free (which the thread then holds: true), else left on
+// the heap's returns for its holder.
+bool GiveBackOrReturn(Heap& heap, Block* block, void* memory) {
+    auto* slot = static_cast<FreeSlot*>(memory);
+    std::uintptr_t state = heap.state.load(std::memory_order_relaxed);
+    for (;;) {
+        if ((state & kHeld) == 0) {
+            if (heap.state.compare_exchange_weak(state, kHeld, std::memory_order_acquire,
+                                                 std::memory_order_relaxed)) {
+                GiveBackAll(heap, ReturnsOf(state));
+                GiveBack(heap, block, slot);
+                return true;
+            }
+        } else {
+            slot->next = ReturnsOf(state);
+            if (heap.state.compare_exchange_weak(state, reinterpret_cast<std::uintptr_t>(slot) | kHeld,
+                                                 std::memory_order_release,
+                                                 std::memory_order_relaxed)) {
+                return false;
+            }
+        }
+    }
 }
 
 void Remember(Heap& heap) {
@@ -247,12 +283,22 @@ void Remember(Heap& heap) {
     t_hold.lastReleases = g_releases.load(std::memory_order_relaxed);
 }
 
-// Adds a heap to the registry.
-void ListHeap(Heap& heap) {
-    heap.nextInRegistry = g_heaps.load(std::memory_order_relaxed);
-    while (!g_heaps.compare_exchange_weak(heap.nextInRegistry, &heap, std::memory_order_release,
-                                          std::memory_order_relaxed)) {
+void ListExtraHeap(Heap& heap) {
+    heap.nextExtra = g_extraHeaps.load(std::memory_order_relaxed);
+    while (!g_extraHeaps.compare_exchange_weak(heap.nextExtra, &heap, std::memory_order_release,
+                                               std::memory_order_relaxed)) {
     }
+}
+
+Heap* HoldFirstFree() {
+    for (Heap& heap : g_fixedHeaps) {
+        if (TryHold(heap)) return &heap;
+    }
+    for (Heap* heap = g_extraHeaps.load(std::memory_order_acquire); heap != nullptr;
+         heap = heap->nextExtra) {
+        if (TryHold(*heap)) return heap;
+    }
+    return nullptr;
 }
 
 // Some heap, held by the calling thread: the one it held last when free,
@@ -263,15 +309,12 @@ Heap& HoldAnyHeap() {
         TryHold(*last)) {
         return *last;
     }
-    for (Heap* heap = g_heaps.load(std::memory_order_acquire); heap != nullptr;
-         heap = heap->nextInRegistry) {
-        if (TryHold(*heap)) {
-            Remember(*heap);
-            return *heap;
-        }
+    Heap* heap = HoldFirstFree();
+    if (heap == nullptr) {
+        heap = new Heap;
+        heap->state.store(kHeld, std::memory_order_relaxed);
+        ListExtraHeap(*heap);
     }
-    auto* heap = new Heap;  // held from the start
-    ListHeap(*heap);
     Remember(*heap);
     return *heap;
 }
@@ -301,23 +344,18 @@ VEVORE_NOINLINE void* AllocateWithoutHeap(std::size_t sizeClass) {
     return Take(heap, sizeClass);
 }
 
-// A slot of a heap that the calling thread does not hold. A free heap is
-// held to take it back (for the rest of the scope, when the thread is in
-// one and holds none yet); a held one gets it as a return.
+// A slot of a heap that the calling thread does not hold. A heap held for
+// it is kept for the rest of the scope when the thread is in one and holds
+// none yet.
 VEVORE_NOINLINE void ReleaseElsewhere(Block* block, void* slot) {
     Heap& owner = *block->owner;
-    if (TryHold(owner)) {
-        GiveBack(owner, block, slot);
-        if (t_hold.scopes != 0 && t_hold.heap == nullptr) {
-            t_hold.heap = &owner;
-            Remember(owner);
-        } else {
-            LetGo(owner);
-        }
-        return;
+    if (!GiveBackOrReturn(owner, block, slot)) return;
+    if (t_hold.scopes != 0 && t_hold.heap == nullptr) {
+        t_hold.heap = &owner;
+        Remember(owner);
+    } else {
+        LetGo(owner);
     }
-    PushReturn(owner, slot);
-    if (TryHold(owner)) LetGo(owner);
 }
 
 // Frees the blocks of a held heap that hold no record.
@@ -343,7 +381,7 @@ void* Allocate(std::size_t size) {
     const std::size_t sizeClass = ClassOf(size);
     Heap* heap = t_hold.heap;
     if (heap == nullptr) return AllocateWithoutHeap(sizeClass);
-    if (heap->returns.load(std::memory_order_relaxed) != nullptr) TakeInReturns(*heap);
+    if (heap->state.load(std::memory_order_relaxed) != kHeld) TakeInReturns(*heap);
     return Take(*heap, sizeClass);
 }
 
@@ -369,11 +407,15 @@ HeapScope::~HeapScope() {
 void ReleaseIdleMemory() {
     g_releases.fetch_add(1, std::memory_order_relaxed);
     t_hold.last = nullptr;
-    Heap* heap = g_heaps.exchange(nullptr, std::memory_order_acquire);
+    for (Heap& heap : g_fixedHeaps) {
+        if (!TryHold(heap)) continue;
+        FreeEmptyBlocks(heap);
+        LetGo(heap);
+    }
+    Heap* heap = g_extraHeaps.exchange(nullptr, std::memory_order_acquire);
     while (heap != nullptr) {
-        Heap* next = heap->nextInRegistry;
+        Heap* next = heap->nextExtra;
         if (TryHold(*heap)) {
-            TakeInReturns(*heap);
             FreeEmptyBlocks(*heap);
             if (heap->all == nullptr) {
                 delete heap;
@@ -383,7 +425,7 @@ void ReleaseIdleMemory() {
             LetGo(*heap);
         }
         // Held by a thread, or holding records that are still alive.
-        ListHeap(*heap);
+        ListExtraHeap(*heap);
         heap = next;
     }
 }
@@ -391,8 +433,11 @@ void ReleaseIdleMemory() {
 std::size_t BlocksHeld() { return g_blocksHeld.load(std::memory_order_relaxed); }
 
 void CollectReturns() {
-    for (Heap* heap = g_heaps.load(std::memory_order_acquire); heap != nullptr;
-         heap = heap->nextInRegistry) {
+    for (Heap& heap : g_fixedHeaps) {
+        if (TryHold(heap)) LetGo(heap);
+    }
+    for (Heap* heap = g_extraHeaps.load(std::memory_order_acquire); heap != nullptr;
+         heap = heap->nextExtra) {
         if (TryHold(*heap)) LetGo(*heap);
     }
 }

@@ -12,12 +12,14 @@
 // next. So nothing runs when a thread ends, a thread that ends holds
 // nothing, and memory is bounded by the most threads that ever worked on
 // records at once. A slot given back while another thread holds its heap
-// goes onto that heap's list of returns, which the holder takes in.
+// goes onto that heap's list of returns, which the holder takes in. The
+// module has a fixed set of heaps in its image and makes more only while
+// every one of those is held.
 //
-// No lock is ever held: holding a heap is one atomic exchange, and a return
-// is pushed without a lock, so a child forked while other threads held
-// heaps goes on with the heaps that were free (the others stay with the
-// threads the child does not have).
+// No lock is ever held: holding a heap, letting it go and returning a slot
+// to it are each one compare-and-swap of the heap's state word, so a child
+// forked while other threads held heaps goes on with the heaps that were
+// free (the others stay with the threads the child does not have).
 //
 // Thread-safety: every function may be called from any thread, except
 // ReleaseIdleMemory.
@@ -51,9 +53,11 @@ public:
     HeapScope& operator=(const HeapScope&) = delete;
 };
 
-// Releases every block that holds no record and every heap left without
-// blocks. For the module's unload: no other thread may be in the pools
-// meanwhile. Records still alive stay valid.
+// Releases every block that holds no record, in the heaps no thread holds,
+// and the heaps made beyond the fixed set that are left without blocks.
+// For the module's unload. Records still alive stay valid, and so do the
+// heaps of threads still at work (at the process's end), unless more of
+// them work at once than the fixed set has heaps.
 void ReleaseIdleMemory();
 
 // Blocks held by all heaps, live or empty: what the pools take from the
