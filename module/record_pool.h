@@ -21,8 +21,8 @@
 // forked while other threads held heaps goes on with the heaps that were
 // free (the others stay with the threads the child does not have).
 //
-// Thread-safety: every function may be called from any thread, except
-// ReleaseIdleMemory.
+// Thread-safety: every function may be called from any thread at any time
+// (ReleaseIdleMemory within the limits its comment gives).
 #ifndef VEVORE_MODULE_RECORD_POOL_H
 #define VEVORE_MODULE_RECORD_POOL_H
 
