@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,11 +19,44 @@
 
 namespace {
 
-// Hands keys from the thread that makes them to the thread that frees them
-// (one of each), so that every key is freed by a thread that did not make
-// it.
-class KeyHandOver {
+// A thread that makes keys and one that frees them, handed over through a
+// ring, so that every key is freed by a thread that did not make it.
+class KeyPassing {
 public:
+    KeyPassing() : maker_([this] { Make(); }), freer_([this] { Free(); }) {}
+    ~KeyPassing() {
+        stop_.store(true, std::memory_order_release);
+        maker_.join();
+        freer_.join();
+        while (CXmlProfileKey* key = Pop()) delete key;
+    }
+    KeyPassing(const KeyPassing&) = delete;
+    KeyPassing& operator=(const KeyPassing&) = delete;
+
+private:
+    void Make() {
+        while (!stop_.load(std::memory_order_relaxed)) {
+            auto* key = new CXmlProfileKey("name", "value", 0);
+            while (!Push(key)) {
+                if (stop_.load(std::memory_order_relaxed)) {
+                    delete key;
+                    return;
+                }
+                std::this_thread::yield();
+            }
+        }
+    }
+    void Free() {
+        for (;;) {
+            if (CXmlProfileKey* key = Pop()) {
+                delete key;
+            } else if (stop_.load(std::memory_order_acquire)) {
+                return;
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    }
     bool Push(CXmlProfileKey* key) {
         const std::size_t tail = tail_.load(std::memory_order_relaxed);
         if (tail - head_.load(std::memory_order_acquire) == slots_.size()) return false;
@@ -38,10 +72,12 @@ public:
         return key;
     }
 
-private:
     std::array<CXmlProfileKey*, 1024> slots_{};
     std::atomic<std::size_t> head_{0};
     std::atomic<std::size_t> tail_{0};
+    std::atomic<bool> stop_{false};
+    std::thread maker_;
+    std::thread freer_;
 };
 
 // In the child: frees keys that other threads of the parent made, then
@@ -60,33 +96,16 @@ TEST(RecordPoolFork, ChildOfAHostWhoseThreadsFreeRecordsGoesOn) {
         for (int i = 0; i < 64; ++i) madeElsewhere.push_back(new CXmlProfileKey("k", "v", 0));
     }).join();
 
-    std::atomic<bool> stop{false};
-    KeyHandOver handOver;
-    std::thread maker([&] {
-        while (!stop.load(std::memory_order_relaxed)) {
-            auto* key = new CXmlProfileKey("name", "value", 0);
-            while (!handOver.Push(key)) {
-                if (stop.load(std::memory_order_relaxed)) {
-                    delete key;
-                    return;
-                }
-                std::this_thread::yield();
-            }
-        }
-    });
-    std::thread freer([&] {
-        for (;;) {
-            if (CXmlProfileKey* key = handOver.Pop()) {
-                delete key;
-            } else if (stop.load(std::memory_order_acquire)) {
-                return;
-            }
-        }
-    });
+    // Three pairs, so that some thread is nearly always in the middle of
+    // giving back a key made elsewhere.
+    std::vector<std::unique_ptr<KeyPassing>> passing;
+    for (int pair = 0; pair < 3; ++pair) passing.push_back(std::make_unique<KeyPassing>());
 
+    // Many forks, at moments that fall anywhere in the other threads' work.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     int forks = 0;
-    for (; forks < 40; ++forks) {
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    for (; forks < 200 && std::chrono::steady_clock::now() < deadline; ++forks) {
+        std::this_thread::sleep_for(std::chrono::microseconds(forks % 7 * 50));
         vevore_test::Child child([&madeElsewhere] { return UseRecordsAfterFork(madeElsewhere); });
         ASSERT_TRUE(child.Started());
         const vevore_test::ChildEnd end = child.Wait(std::chrono::seconds(10));
@@ -96,10 +115,7 @@ TEST(RecordPoolFork, ChildOfAHostWhoseThreadsFreeRecordsGoesOn) {
             break;
         }
     }
-    stop.store(true, std::memory_order_release);
-    maker.join();
-    freer.join();
-    while (CXmlProfileKey* key = handOver.Pop()) delete key;
+    passing.clear();
     for (CXmlProfileKey* key : madeElsewhere) delete key;
 }
 
