@@ -18,14 +18,16 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVEVORE_WERROR=O
 cmake --build build-fuzz -j "$jobs"
 
 # The test suite built with the address and undefined-behaviour sanitizers;
-# the main tree runs it.
+# the main tree runs it. Its records come without the pools, so that every
+# one is seen; a pooled library beside it runs the pool and life-cycle tests
+# under the leak checker.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer -fsanitize=address,undefined" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DVEVORE_BUILD_BENCH=OFF -DVEVORE_BUILD_TOOLS=OFF -DVEVORE_BUILD_EXAMPLES=OFF \
-  -DVEVORE_RECORD_POOL=OFF >/dev/null
-cmake --build build-sanitize -j "$jobs" --target vevore_tests vevore
+  -DVEVORE_RECORD_POOL=OFF -DVEVORE_BUILD_POOLED_TESTS=ON >/dev/null
+cmake --build build-sanitize -j "$jobs" --target vevore_tests vevore vevore_pool_tests
 
 # --- Windows -------------------------------------------------------------------
 # The 32-bit vevore.dll and the test suite as a Windows program, cross-built

@@ -19,12 +19,20 @@ SECTION = "CLinkedListElement<CXmlProfileSection>*"
 KEY = "CLinkedListElement<CXmlProfileKey>*"
 # The size parameter of the allocation members, whose type follows the target.
 SIZE_T = re.compile(r"^((?:CXmlProfileKey|CXmlProfileSection)::operator (?:new|delete)"
-                    r"|CRecordAllocator::(?:Allocate|Release))"
-                    r"\(((?:void\*, )?)unsigned (?:long long|long|int)\)$")
+                    r"|CRecordAllocator::(?:Allocate|AllocateNoThrow|Release))"
+                    r"\(((?:void\*, )?)unsigned (?:long long|long|int)((?:, [^)]*)?)\)$")
 
 
 def members(cls, *signatures):
     return [f"{cls}::{s}" for s in signatures]
+
+
+def record_allocation_members(cls):
+    """The plain, placement and nothrow forms of operator new and delete."""
+    return members(cls, "operator new(size_t)", "operator delete(void*, size_t)",
+                   "operator new(size_t, void*)", "operator delete(void*, void*)",
+                   "operator new(size_t, std::nothrow_t const&)",
+                   "operator delete(void*, std::nothrow_t const&)")
 
 
 def object_members(cls, copy_source):
@@ -87,9 +95,10 @@ EXPECTED = set(
         "LoadIni(char const*, CXmlProfile::ENCODING)",
         "SaveIni(char const*, CXmlProfile::ENCODING)",
         f"LoadInitMem({STRING})")
-    + members("CXmlProfileKey", "operator new(size_t)", "operator delete(void*, size_t)")
-    + members("CXmlProfileSection", "operator new(size_t)", "operator delete(void*, size_t)")
-    + members("CRecordAllocator", "Allocate(size_t)", "Release(void*, size_t)")
+    + record_allocation_members("CXmlProfileKey")
+    + record_allocation_members("CXmlProfileSection")
+    + members("CRecordAllocator", "Allocate(size_t)", "Release(void*, size_t)",
+              "AllocateNoThrow(size_t)", "ReleaseUnconstructed(void*)")
     + ["VevOre_SetCachePath", "VevOre_SetCodePage", "VevOre_SetDebugOutput"]
 )
 
@@ -113,7 +122,7 @@ def demangle(names):
     long_string = "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >"
     # Functions that return a string carry an ABI tag in their name; size_t
     # is spelled as the target defines it.
-    return [SIZE_T.sub(r"\1(\2size_t)", n.replace(long_string, STRING).replace("[abi:cxx11]", ""))
+    return [SIZE_T.sub(r"\1(\2size_t\3)", n.replace(long_string, STRING).replace("[abi:cxx11]", ""))
             for n in out]
 
 

@@ -12,110 +12,43 @@
 
 #include <vevore/vevore.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
+#include "tests/loaded_module.h"
 
 namespace {
 
-// Member functions on 32-bit Windows take `this` in a register. GCC warns
-// that the attribute is meant for class members, but honours it on pointers.
-#if defined(_WIN32) && defined(__i386__)
-#pragma GCC diagnostic ignored "-Wattributes"
-#define VEVORE_TEST_THISCALL __attribute__((thiscall))
-#else
-#define VEVORE_TEST_THISCALL
-#endif
+using vevore_test::LoadedModule;
+using vevore_test::ProfileMembers;
+using vevore_test::SetCachePath;
+using vevore_test::SetDebugOutput;
 
 std::vector<std::string> g_captured;
 
 void CaptureDebugText(const char* text) { g_captured.emplace_back(text); }
 
-// One run-time load of the library, released by Unload or the destructor.
-class LoadedModule {
-public:
-    LoadedModule() {
-#ifdef _WIN32
-        handle_ = LoadLibraryA(VEVORE_SHARED_LIBRARY);
-#else
-        handle_ = dlopen(VEVORE_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-#endif
-    }
-    ~LoadedModule() { Unload(); }
-    LoadedModule(const LoadedModule&) = delete;
-    LoadedModule& operator=(const LoadedModule&) = delete;
-
-    bool IsLoaded() const { return handle_ != nullptr; }
-
-    template <class Function>
-    Function Find(const char* name) const {
-#ifdef _WIN32
-        return reinterpret_cast<Function>(
-            reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name)));
-#else
-        return reinterpret_cast<Function>(dlsym(handle_, name));
-#endif
-    }
-
-    void Unload() {
-        if (handle_ == nullptr) return;
-#ifdef _WIN32
-        FreeLibrary(static_cast<HMODULE>(handle_));
-#else
-        dlclose(handle_);
-#endif
-        handle_ = nullptr;
-    }
-
-private:
-    void* handle_ = nullptr;
-};
-
-using SetDebugOutput = void (*)(void (*)(const char*));
-using SetCachePath = void (*)(const char*);
-// Members of CXmlProfile called as a host without the import library would.
-// A by-value string argument is passed as the address of the caller's copy.
-using ProfileConstructor = void(VEVORE_TEST_THISCALL*)(void* self);
-using ProfileDestructor = void(VEVORE_TEST_THISCALL*)(void* self);
-using ProfileLoadInitMem = int(VEVORE_TEST_THISCALL*)(void* self, std::string* text);
-
 // m_strFileName of a profile that loaded empty INI text in the loaded
 // module: the name of the temporary file it would have used, which starts
 // with the module's cache folder.
 std::string TemporaryNameOfEmptyLoad(const LoadedModule& module) {
-    auto construct = module.Find<ProfileConstructor>("_ZN11CXmlProfileC1Ev");
-    auto destroy = module.Find<ProfileDestructor>("_ZN11CXmlProfileD1Ev");
-    auto loadInitMem = module.Find<ProfileLoadInitMem>(
-        "_ZN11CXmlProfile11LoadInitMemENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE");
-    if (construct == nullptr || destroy == nullptr || loadInitMem == nullptr) {
+    const ProfileMembers members(module);
+    if (!members.Found()) {
         ADD_FAILURE() << "CXmlProfile members not exported";
         return {};
     }
     alignas(CXmlProfile) unsigned char storage[sizeof(CXmlProfile)];
-    construct(storage);
+    members.construct(storage);
     std::string text;
-    EXPECT_EQ(loadInitMem(storage, &text), 0);
+    EXPECT_EQ(members.loadInitMem(storage, &text), 0);
     std::string name = std::launder(reinterpret_cast<CXmlProfile*>(storage))->m_strFileName;
-    destroy(storage);
+    members.destroy(storage);
     return name;
 }
 
 // Builds and destroys a profile of many keys in the loaded module: the
-// calling thread gets record pools of the module's own.
+// calling thread makes records in the module's own pools.
 void LoadAndDestroyProfile(const LoadedModule& module) {
-    auto construct = module.Find<ProfileConstructor>("_ZN11CXmlProfileC1Ev");
-    auto destroy = module.Find<ProfileDestructor>("_ZN11CXmlProfileD1Ev");
-    auto loadInitMem = module.Find<ProfileLoadInitMem>(
-        "_ZN11CXmlProfile11LoadInitMemENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE");
-    ASSERT_TRUE(construct != nullptr && destroy != nullptr && loadInitMem != nullptr);
-    std::string text = "[S]\n";
-    for (int i = 0; i < 5000; ++i) text += "key" + std::to_string(i) + "=value\n";
-    alignas(CXmlProfile) unsigned char storage[sizeof(CXmlProfile)];
-    construct(storage);
-    EXPECT_EQ(loadInitMem(storage, &text), 1);
-    destroy(storage);
+    const ProfileMembers members(module);
+    ASSERT_TRUE(members.Found());
+    EXPECT_TRUE(vevore_test::LoadAndDestroyProfile(members, vevore_test::IniTextOfKeys(5000)));
 }
 
 #ifdef _WIN32
@@ -131,7 +64,7 @@ protected:
 
 TEST_F(ModuleLifeCycle, UnloadSendsTheTwoTextsInOrderAndLoadSendsNone) {
     LoadedModule module;
-    ASSERT_TRUE(module.IsLoaded()) << VEVORE_SHARED_LIBRARY;
+    ASSERT_TRUE(module.IsLoaded()) << vevore_test::SharedLibraryPath();
     auto setDebugOutput = module.Find<SetDebugOutput>("VevOre_SetDebugOutput");
     ASSERT_NE(setDebugOutput, nullptr);
     setDebugOutput(&CaptureDebugText);
@@ -178,7 +111,7 @@ TEST_F(ModuleLifeCycle, ExportsTheFreeFunctionsByTheirCNames) {
 // module once it is unloaded.
 TEST_F(ModuleLifeCycle, ThreadsThatUsedTheModuleEndBeforeAndAfterItsUnload) {
     LoadedModule module;
-    ASSERT_TRUE(module.IsLoaded()) << VEVORE_SHARED_LIBRARY;
+    ASSERT_TRUE(module.IsLoaded()) << vevore_test::SharedLibraryPath();
     std::thread([&module] { LoadAndDestroyProfile(module); }).join();
 
     std::promise<void> used, unloaded;

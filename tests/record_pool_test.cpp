@@ -1,4 +1,4 @@
-// Records and list nodes from the per-thread pools: contents as with plain
+// Records and list nodes from the record pools: contents as with plain
 // allocation, memory given back, records that cross threads.
 #include <cstdint>
 #include <map>

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "vevore/record_allocator.h"
 
@@ -26,10 +27,19 @@ struct CLinkedListElement {
     CLinkedListElement<T>* m_pNext;    // next node of the ring
     CLinkedListElement<T>* m_pPrev;    // previous node of the ring
 
-    // Nodes come from the record allocator, wherever they are created.
+    // Nodes come from the record allocator, wherever they are created, in
+    // its plain, placement and nothrow forms.
     static void* operator new(std::size_t size) { return CRecordAllocator::Allocate(size); }
     static void operator delete(void* node, std::size_t size) noexcept {
         CRecordAllocator::Release(node, size);
+    }
+    static void* operator new(std::size_t, void* storage) noexcept { return storage; }
+    static void operator delete(void*, void*) noexcept {}
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+        return CRecordAllocator::AllocateNoThrow(size);
+    }
+    static void operator delete(void* node, const std::nothrow_t&) noexcept {
+        CRecordAllocator::ReleaseUnconstructed(node);
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "vevore/export.h"
@@ -32,9 +33,14 @@ public:
     // Sets name, value and read-only flag; the two numbers keep their values.
     void Init(const char* name, const char* value, int readonly);
 
-    // Single records come from the record allocator (vevore/record_allocator.h).
+    // Single records come from the record allocator (vevore/record_allocator.h),
+    // in its plain, placement and nothrow forms.
     static void* operator new(std::size_t size);
     static void operator delete(void* record, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, void* storage) noexcept;
+    static void operator delete(void* record, void* storage) noexcept;
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* record, const std::nothrow_t&) noexcept;
 };
 
 // One section: a name, a read-only flag and its keys. Copies share the key
@@ -50,9 +56,14 @@ public:
     CXmlProfileSection& operator=(const CXmlProfileSection& source);
     ~CXmlProfileSection();
 
-    // Single records come from the record allocator (vevore/record_allocator.h).
+    // Single records come from the record allocator (vevore/record_allocator.h),
+    // in its plain, placement and nothrow forms.
     static void* operator new(std::size_t size);
     static void operator delete(void* record, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, void* storage) noexcept;
+    static void operator delete(void* record, void* storage) noexcept;
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* record, const std::nothrow_t&) noexcept;
 };
 
 // Summary of one section, as GetSections hands it out.

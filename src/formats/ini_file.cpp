@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/whole_read.h"
+#include "runtime/record_pool.h"
 #include "formats/ini_line_rules.h"
 #include "formats/ini_plain_entry.h"
 #include "formats/ini_store.h"
@@ -52,6 +53,7 @@ std::size_t PutHeader(char* out, std::string_view section, bool first) {
 }  // namespace
 
 int CXmlProfile::LoadIni(const char* fileName, ENCODING encoding) {
+    const vevore::record_pool::HeapScope heapScope;
     // Copied first: the name may be this profile's own m_strFileName, or live
     // in a key that the reset deletes.
     const bool named = fileName != nullptr;

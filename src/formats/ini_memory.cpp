@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "runtime/globals.h"
+#include "runtime/record_pool.h"
 #include "formats/cache_name.h"
 #include "formats/ini_store.h"
 #include "vevore/xml_profile.h"
@@ -27,6 +28,7 @@ std::string CacheFileName(const std::string& folder, const platform::LocalTime& 
 }  // namespace vevore
 
 int CXmlProfile::LoadInitMem(std::string text) {
+    const vevore::record_pool::HeapScope heapScope;
     m_strFileName.clear();
     DeleteContents();
     const vevore::platform::LocalTime now = vevore::platform::GetLocalTime();

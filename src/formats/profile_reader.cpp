@@ -22,6 +22,7 @@
 
 #include "base/codepage.h"
 #include "platform/platform.h"
+#include "runtime/record_pool.h"
 #include "formats/editor_lines.h"
 #include "profile/folded_index.h"
 #include "formats/profile_skips.h"
@@ -333,6 +334,7 @@ private:
 }  // namespace
 
 int CXmlProfile::Load(const char* fileName, ENCODING encoding) {
+    const vevore::record_pool::HeapScope heapScope;
     // Copied first: the name may live in a key that the reset deletes.
     std::string name = fileName != nullptr ? fileName : "";
     DeleteContents();

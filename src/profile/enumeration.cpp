@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "runtime/record_pool.h"
 #include "profile/indexed_store.h"
 #include "vevore/xml_profile.h"
 
@@ -54,6 +55,7 @@ int CXmlProfile::SetKeys(const char* section, CXmlProfileKey* keys, unsigned int
     // Each entry as SetKey(section, name, value, readOnly) by names, through
     // an index of the section's keys, so that a large array stays linear.
     // Names and values are taken as SetKey's C strings see them.
+    const vevore::record_pool::HeapScope heapScope;
     vevore::IndexedStore store(*this);
     store.SelectSection(section);
     int stored = 0;

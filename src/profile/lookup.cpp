@@ -10,6 +10,7 @@
 #include "base/ascii_compare.h"
 #include "base/codepage.h"
 #include "base/inline_hints.h"
+#include "runtime/record_pool.h"
 #include "vevore/xml_profile.h"
 
 namespace {
@@ -124,6 +125,7 @@ std::string CXmlProfile::GetKey(const char* section, const char* key, const char
 
 KeyNode* CXmlProfile::SetKey(SectionNode* section, const char* key, const char* value,
                              int readOnly) {
+    const vevore::record_pool::HeapScope heapScope;
     if (!IsItem(section)) return nullptr;
     CXmlProfileSection* record = section->m_pData;
     if (record->m_bReadOnly != 0) return nullptr;
@@ -182,6 +184,7 @@ KeyNode* CXmlProfile::SetKey(const char* section, const char* key, const char* v
     if (node == nullptr) {
         // Creating the section alone is not a change: a refused or empty
         // request below leaves m_bModified as it was.
+        const vevore::record_pool::HeapScope heapScope;
         CXmlProfileSection* created = new CXmlProfileSection;
         try {
             created->m_strName = section;

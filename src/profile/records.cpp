@@ -37,6 +37,18 @@ void CXmlProfileKey::operator delete(void* record, std::size_t size) noexcept {
     CRecordAllocator::Release(record, size);
 }
 
+void* CXmlProfileKey::operator new(std::size_t, void* storage) noexcept { return storage; }
+
+void CXmlProfileKey::operator delete(void*, void*) noexcept {}
+
+void* CXmlProfileKey::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return CRecordAllocator::AllocateNoThrow(size);
+}
+
+void CXmlProfileKey::operator delete(void* record, const std::nothrow_t&) noexcept {
+    CRecordAllocator::ReleaseUnconstructed(record);
+}
+
 // --- CXmlProfileSection --------------------------------------------------------
 
 CXmlProfileSection::CXmlProfileSection() : m_bReadOnly(0) {}
@@ -66,6 +78,18 @@ void* CXmlProfileSection::operator new(std::size_t size) {
 
 void CXmlProfileSection::operator delete(void* record, std::size_t size) noexcept {
     CRecordAllocator::Release(record, size);
+}
+
+void* CXmlProfileSection::operator new(std::size_t, void* storage) noexcept { return storage; }
+
+void CXmlProfileSection::operator delete(void*, void*) noexcept {}
+
+void* CXmlProfileSection::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return CRecordAllocator::AllocateNoThrow(size);
+}
+
+void CXmlProfileSection::operator delete(void* record, const std::nothrow_t&) noexcept {
+    CRecordAllocator::ReleaseUnconstructed(record);
 }
 
 // --- CXmlProfileSectionEntry ---------------------------------------------------

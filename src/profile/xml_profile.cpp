@@ -1,6 +1,8 @@
 // The profile object: construction, sharing, destruction and checks.
 #include "vevore/xml_profile.h"
 
+#include "runtime/record_pool.h"
+
 CXmlProfile::CXmlProfile()
     : m_nEncoding(ENCODING_AUTO),
       m_nMaxValueLen(0),
@@ -44,6 +46,7 @@ CXmlProfile::CXmlProfile(CXmlProfile& source)
       m_pWriteBuf(nullptr) {}
 
 CXmlProfile& CXmlProfile::operator=(const CXmlProfile& source) {
+    const vevore::record_pool::HeapScope heapScope;
     if (m_Sections.m_pHead != source.m_Sections.m_pHead && m_Sections.IsLastShare()) {
         // The last holder of the former ring deletes its sections.
         m_Sections.DeleteAllItems();
@@ -71,11 +74,15 @@ CXmlProfile& CXmlProfile::operator=(const CXmlProfile& source) {
 }
 
 CXmlProfile::~CXmlProfile() {
+    const vevore::record_pool::HeapScope heapScope;
     delete[] m_pWriteBuf;
     if (m_Sections.IsLastShare()) DeleteContents();
 }
 
-void CXmlProfile::DeleteContents() { m_Sections.DeleteAllItems(); }
+void CXmlProfile::DeleteContents() {
+    const vevore::record_pool::HeapScope heapScope;
+    m_Sections.DeleteAllItems();
+}
 
 int CXmlProfile::IsFileOpen() { return m_bFileOpen; }
 

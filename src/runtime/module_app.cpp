@@ -2,6 +2,7 @@
 
 #include "platform/module_entry.h"
 #include "runtime/debug_output.h"
+#include "runtime/record_pool.h"
 
 namespace vevore {
 
@@ -11,6 +12,9 @@ int ModuleApp::ExitInstance() {
     // Hosts and their tools look for these two texts, in this order.
     SendDebugText("CVevoreApp...start");
     SendDebugText("CVevoreApp...end");
+    // What the record pools keep for records to come goes back with the
+    // module; records still alive keep their blocks.
+    record_pool::ReleaseIdleMemory();
     return 0;
 }
 

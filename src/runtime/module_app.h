@@ -14,8 +14,9 @@ public:
     int InitInstance();
 
     // Runs once at unload, before the process-wide objects go: sends
-    // "CVevoreApp...start" and then "CVevoreApp...end" to the debug output.
-    // Returns the module's exit code, 0.
+    // "CVevoreApp...start" and then "CVevoreApp...end" to the debug output,
+    // then gives back the record pools' idle memory. Returns the module's
+    // exit code, 0.
     int ExitInstance();
 };
 

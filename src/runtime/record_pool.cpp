@@ -2,12 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <new>
 
 #include "base/inline_hints.h"
-#include "platform/thread_end.h"
-#include "vevore/record_allocator.h"
 
 #ifndef VEVORE_RECORD_POOL
 #define VEVORE_RECORD_POOL 1
@@ -17,24 +14,6 @@
 // ones inline small; the common ones are inlined whole into Allocate and
 // Release (VEVORE_ALWAYS_INLINE: left to itself the compiler calls them,
 // which cost a load a few percent).
-
-// --- CRecordAllocator ----------------------------------------------------------
-
-void* CRecordAllocator::Allocate(std::size_t size) {
-    if (size != 0 && size <= vevore::record_pool::kLargestPooled) {
-        return vevore::record_pool::Allocate(size);
-    }
-    return ::operator new(size);
-}
-
-void CRecordAllocator::Release(void* block, std::size_t size) noexcept {
-    if (block == nullptr) return;
-    if (size != 0 && size <= vevore::record_pool::kLargestPooled) {
-        vevore::record_pool::Release(block);
-        return;
-    }
-    ::operator delete(block);
-}
 
 #if VEVORE_RECORD_POOL
 
@@ -59,9 +38,10 @@ struct FreeSlot {
 struct Heap;
 
 // The header at the start of each block. Blocks are aligned to their size,
-// so a slot's block is its address rounded down.
+// so a slot's block is its address rounded down. A block belongs to one
+// heap for its whole life; every field but owner is the holder's alone.
 struct alignas(kLargestPooled) Block {
-    std::atomic<Heap*> owner;      // written by the owner (or under the lock)
+    Heap* const owner;
     FreeSlot* freeSlots = nullptr; // slots given back, taken first
     char* untouched;               // start of the never used tail
     char* end;                     // end of the last whole slot
@@ -90,31 +70,45 @@ struct ClassState {
     Block* roomy = nullptr;    // other blocks with a free slot
 };
 
-struct Heap {
+// A heap's state word: kHeld while a thread holds the heap (it alone
+// touches the blocks then), and the slots that other threads gave back
+// meanwhile, a list that the holder takes in. Slots are aligned to 8 bytes,
+// so the low bit is free for the flag.
+constexpr std::uintptr_t kHeld = 1;
+
+FreeSlot* ReturnsOf(std::uintptr_t state) { return reinterpret_cast<FreeSlot*>(state & ~kHeld); }
+
+struct alignas(64) Heap {
     ClassState classes[kClasses];
     Block* all = nullptr;
-    // Slots that other threads gave back; pushed under the lock, taken by
-    // the owner without it.
-    std::atomic<FreeSlot*> returns{nullptr};
+    std::atomic<std::uintptr_t> state{0};
+    Heap* nextExtra = nullptr;  // in the list of extra heaps
 };
 
+// The heaps of the module. They live as long as its image and have no
+// destructor, so that threads still at work while the module's static
+// objects go (at the process's end), and records deleted by static
+// destructors that run after every other object of the library is gone,
+// find them intact.
+constexpr std::size_t kFixedHeaps = 64;
+Heap g_fixedHeaps[kFixedHeaps];
+// Heaps made while every fixed one was held, the newest first; only added,
+// except by ReleaseIdleMemory, which frees those left without blocks.
+std::atomic<Heap*> g_extraHeaps{nullptr};
+// Counts the ReleaseIdleMemory calls, which may free the heap a thread
+// remembers.
+std::atomic<unsigned> g_releases{0};
 std::atomic<std::size_t> g_blocksHeld{0};
 
-// Neither is ever destroyed: records may be deleted by static destructors
-// that run after every other object of the library is gone.
-std::mutex& SharedLock() {
-    static std::mutex* lock = new std::mutex;
-    return *lock;
-}
-Heap& SharedHeap() {
-    static Heap* heap = new Heap;
-    return *heap;
-}
-
-// The calling thread's heap; null before its first allocation and after
-// the thread's end has begun.
-thread_local Heap* t_heap = nullptr;
-thread_local bool t_heapEnded = false;
+// What the calling thread holds and remembers; no destructor, so nothing
+// of it runs when the thread ends.
+struct ThreadHold {
+    Heap* heap = nullptr;         // held until the outermost scope ends
+    unsigned scopes = 0;          // open HeapScopes
+    Heap* last = nullptr;         // the heap it held last, tried first next time
+    unsigned lastReleases = 0;    // g_releases when last was set
+};
+thread_local ThreadHold t_hold;
 
 template <Block* Block::*Prev, Block* Block::*Next>
 void LinkFront(Block*& head, Block* block) {
@@ -207,7 +201,7 @@ VEVORE_NOINLINE void SettleBlock(ClassState& state, Heap& heap, Block* block) {
     }
 }
 
-// A slot back into its block, on the heap that owns the block.
+// A slot back into its block, by the holder of the block's heap.
 VEVORE_ALWAYS_INLINE void GiveBack(Heap& heap, Block* block, void* memory) {
     auto* slot = static_cast<FreeSlot*>(memory);
     slot->next = block->freeSlots;
@@ -220,8 +214,7 @@ VEVORE_ALWAYS_INLINE void GiveBack(Heap& heap, Block* block, void* memory) {
     SettleBlock(state, heap, block);
 }
 
-void TakeInReturns(Heap& heap) {
-    FreeSlot* slot = heap.returns.exchange(nullptr, std::memory_order_acquire);
+void GiveBackAll(Heap& heap, FreeSlot* slot) {
     while (slot != nullptr) {
         FreeSlot* next = slot->next;
         GiveBack(heap, BlockOf(slot), slot);
@@ -229,73 +222,154 @@ void TakeInReturns(Heap& heap) {
     }
 }
 
-// Moves every block of a heap that ends to the shared heap (under the
-// lock); empty blocks are released.
-void RetireHeap(Heap& heap) {
-    Heap& shared = SharedHeap();
-    TakeInReturns(heap);
-    while (Block* block = heap.all) {
-        ClassState& state = heap.classes[block->sizeClass];
-        if (block->roomy) UnmarkRoomy(state, block);
-        if (state.filling == block) state.filling = nullptr;
-        if (block->used == 0) {
-            FreeBlock(heap, block);
-            continue;
+// --- Holding heaps -------------------------------------------------------------
+// The holder's writes to a heap's blocks pass to its next holder through
+// the state word (released when let go, acquired when taken); a returned
+// slot passes to the holder the same way.
+
+// By the holder: the slots given back meanwhile.
+void TakeInReturns(Heap& heap) {
+    GiveBackAll(heap, ReturnsOf(heap.state.exchange(kHeld, std::memory_order_acquire)));
+}
+
+bool TryHold(Heap& heap) {
+    std::uintptr_t state = heap.state.load(std::memory_order_relaxed);
+    while ((state & kHeld) == 0) {
+        if (heap.state.compare_exchange_weak(state, kHeld, std::memory_order_acquire,
+                                             std::memory_order_relaxed)) {
+            GiveBackAll(heap, ReturnsOf(state));
+            return true;
         }
-        Unlink<&Block::allPrev, &Block::allNext>(heap.all, block);
-        LinkFront<&Block::allPrev, &Block::allNext>(shared.all, block);
-        block->owner.store(&shared, std::memory_order_relaxed);
-        if (HasRoom(block)) MarkRoomy(shared.classes[block->sizeClass], block);
+    }
+    return false;
+}
+
+void LetGo(Heap& heap) {
+    std::uintptr_t state = kHeld;
+    while (!heap.state.compare_exchange_weak(state, 0, std::memory_order_release,
+                                             std::memory_order_relaxed)) {
+        if (state != kHeld) TakeInReturns(heap);
+        state = kHeld;
     }
 }
 
-// Runs when a thread with a heap ends, and for the calling thread when the
-// library is unloaded.
-void RetireThreadHeap(void* value) {
-    auto* heap = static_cast<Heap*>(value);
-    t_heap = nullptr;
-    t_heapEnded = true;
-    {
-        std::lock_guard<std::mutex> guard(SharedLock());
-        RetireHeap(*heap);
-    }
-    delete heap;
-}
-
-struct RetireAtUnload {
-    ~RetireAtUnload() {
-        if (t_heap != nullptr) RetireThreadHeap(t_heap);
-    }
-} g_retireAtUnload;
-
-// First allocation of a thread, or one made while the thread ends.
-VEVORE_NOINLINE void* AllocateWithoutHeap(std::size_t sizeClass) {
-    if (!t_heapEnded) {
-        auto* heap = new Heap;
-        if (platform::CallAtThreadEnd(RetireThreadHeap, heap)) {
-            t_heap = heap;
-            return Take(*heap, sizeClass);
-        }
-        delete heap;
-        t_heapEnded = true;  // no private heap without its retirement
-    }
-    std::lock_guard<std::mutex> guard(SharedLock());
-    return Take(SharedHeap(), sizeClass);
-}
-
-// A slot of a block that the calling thread does not own.
-VEVORE_NOINLINE void ReleaseElsewhere(Block* block, void* memory) {
-    std::lock_guard<std::mutex> guard(SharedLock());
-    // Read again under the lock: the owner may have ended meanwhile.
-    Heap* owner = block->owner.load(std::memory_order_relaxed);
-    if (owner == &SharedHeap()) {
-        GiveBack(*owner, block, memory);
-        return;
-    }
+// A slot of a heap the calling thread does not hold: taken back at once
+// when the heap is free (which the thread then holds: true), else left on
+// the heap's returns for its holder.
+bool GiveBackOrReturn(Heap& heap, Block* block, void* memory) {
     auto* slot = static_cast<FreeSlot*>(memory);
-    slot->next = owner->returns.load(std::memory_order_relaxed);
-    while (!owner->returns.compare_exchange_weak(slot->next, slot, std::memory_order_release,
+    std::uintptr_t state = heap.state.load(std::memory_order_relaxed);
+    for (;;) {
+        if ((state & kHeld) == 0) {
+            if (heap.state.compare_exchange_weak(state, kHeld, std::memory_order_acquire,
                                                  std::memory_order_relaxed)) {
+                GiveBackAll(heap, ReturnsOf(state));
+                GiveBack(heap, block, slot);
+                return true;
+            }
+        } else {
+            slot->next = ReturnsOf(state);
+            if (heap.state.compare_exchange_weak(state, reinterpret_cast<std::uintptr_t>(slot) | kHeld,
+                                                 std::memory_order_release,
+                                                 std::memory_order_relaxed)) {
+                return false;
+            }
+        }
+    }
+}
+
+void Remember(Heap& heap) {
+    t_hold.last = &heap;
+    t_hold.lastReleases = g_releases.load(std::memory_order_relaxed);
+}
+
+void ListExtraHeap(Heap& heap) {
+    heap.nextExtra = g_extraHeaps.load(std::memory_order_relaxed);
+    while (!g_extraHeaps.compare_exchange_weak(heap.nextExtra, &heap, std::memory_order_release,
+                                               std::memory_order_relaxed)) {
+    }
+}
+
+Heap* HoldFirstFree() {
+    for (Heap& heap : g_fixedHeaps) {
+        if (TryHold(heap)) return &heap;
+    }
+    for (Heap* heap = g_extraHeaps.load(std::memory_order_acquire); heap != nullptr;
+         heap = heap->nextExtra) {
+        if (TryHold(*heap)) return heap;
+    }
+    return nullptr;
+}
+
+// Some heap, held by the calling thread: the one it held last when free,
+// else the first free one, else a new one.
+Heap& HoldAnyHeap() {
+    Heap* last = t_hold.last;
+    if (last != nullptr && t_hold.lastReleases == g_releases.load(std::memory_order_relaxed) &&
+        TryHold(*last)) {
+        return *last;
+    }
+    Heap* heap = HoldFirstFree();
+    if (heap == nullptr) {
+        heap = new Heap;
+        heap->state.store(kHeld, std::memory_order_relaxed);
+        ListExtraHeap(*heap);
+    }
+    Remember(*heap);
+    return *heap;
+}
+
+// Lets go of a heap at the end of the statement that holds it for one
+// allocation.
+class HeldForOne {
+public:
+    explicit HeldForOne(Heap& heap) : heap_(heap) {}
+    ~HeldForOne() { LetGo(heap_); }
+    HeldForOne(const HeldForOne&) = delete;
+    HeldForOne& operator=(const HeldForOne&) = delete;
+
+private:
+    Heap& heap_;
+};
+
+// An allocation of a thread that holds no heap: inside a scope the heap is
+// kept for the scope, else held for this slot only.
+VEVORE_NOINLINE void* AllocateWithoutHeap(std::size_t sizeClass) {
+    Heap& heap = HoldAnyHeap();
+    if (t_hold.scopes != 0) {
+        t_hold.heap = &heap;
+        return Take(heap, sizeClass);
+    }
+    HeldForOne held(heap);
+    return Take(heap, sizeClass);
+}
+
+// A slot of a heap that the calling thread does not hold. A heap held for
+// it is kept for the rest of the scope when the thread is in one and holds
+// none yet.
+VEVORE_NOINLINE void ReleaseElsewhere(Block* block, void* slot) {
+    Heap& owner = *block->owner;
+    if (!GiveBackOrReturn(owner, block, slot)) return;
+    if (t_hold.scopes != 0 && t_hold.heap == nullptr) {
+        t_hold.heap = &owner;
+        Remember(owner);
+    } else {
+        LetGo(owner);
+    }
+}
+
+// Frees the blocks of a held heap that hold no record.
+void FreeEmptyBlocks(Heap& heap) {
+    Block* block = heap.all;
+    while (block != nullptr) {
+        Block* next = block->allNext;
+        if (block->used == 0) {
+            ClassState& state = heap.classes[block->sizeClass];
+            if (block->roomy) UnmarkRoomy(state, block);
+            if (state.filling == block) state.filling = nullptr;
+            FreeBlock(heap, block);
+        }
+        block = next;
     }
 }
 
@@ -305,26 +379,67 @@ bool Enabled() { return true; }
 
 void* Allocate(std::size_t size) {
     const std::size_t sizeClass = ClassOf(size);
-    Heap* heap = t_heap;
+    Heap* heap = t_hold.heap;
     if (heap == nullptr) return AllocateWithoutHeap(sizeClass);
-    if (heap->returns.load(std::memory_order_relaxed) != nullptr) TakeInReturns(*heap);
+    if (heap->state.load(std::memory_order_relaxed) != kHeld) TakeInReturns(*heap);
     return Take(*heap, sizeClass);
 }
 
 void Release(void* slot) noexcept {
     Block* block = BlockOf(slot);
-    Heap* heap = t_heap;
-    if (heap != nullptr && block->owner.load(std::memory_order_relaxed) == heap) {
-        GiveBack(*heap, block, slot);
+    if (block->owner == t_hold.heap) {
+        GiveBack(*block->owner, block, slot);
         return;
     }
     ReleaseElsewhere(block, slot);
 }
 
+HeapScope::HeapScope() noexcept { ++t_hold.scopes; }
+
+HeapScope::~HeapScope() {
+    if (--t_hold.scopes != 0) return;
+    if (Heap* heap = t_hold.heap) {
+        t_hold.heap = nullptr;
+        LetGo(*heap);
+    }
+}
+
+void ReleaseIdleMemory() {
+    g_releases.fetch_add(1, std::memory_order_relaxed);
+    t_hold.last = nullptr;
+    for (Heap& heap : g_fixedHeaps) {
+        if (!TryHold(heap)) continue;
+        FreeEmptyBlocks(heap);
+        LetGo(heap);
+    }
+    Heap* heap = g_extraHeaps.exchange(nullptr, std::memory_order_acquire);
+    while (heap != nullptr) {
+        Heap* next = heap->nextExtra;
+        if (TryHold(*heap)) {
+            FreeEmptyBlocks(*heap);
+            if (heap->all == nullptr) {
+                delete heap;
+                heap = next;
+                continue;
+            }
+            LetGo(*heap);
+        }
+        // Held by a thread, or holding records that are still alive.
+        ListExtraHeap(*heap);
+        heap = next;
+    }
+}
+
 std::size_t BlocksHeld() { return g_blocksHeld.load(std::memory_order_relaxed); }
 
 void CollectReturns() {
-    if (Heap* heap = t_heap) TakeInReturns(*heap);
+    for (Heap& heap : g_fixedHeaps) {
+        if (TryHold(heap)) LetGo(heap);
+    }
+    for (Heap* heap = g_extraHeaps.load(std::memory_order_acquire); heap != nullptr;
+         heap = heap->nextExtra) {
+        if (TryHold(*heap)) LetGo(*heap);
+    }
 }
 
 }  // namespace vevore::record_pool
@@ -336,6 +451,9 @@ namespace vevore::record_pool {
 bool Enabled() { return false; }
 void* Allocate(std::size_t size) { return ::operator new(size); }
 void Release(void* slot) noexcept { ::operator delete(slot); }
+HeapScope::HeapScope() noexcept {}
+HeapScope::~HeapScope() {}
+void ReleaseIdleMemory() {}
 std::size_t BlocksHeld() { return 0; }
 void CollectReturns() {}
 

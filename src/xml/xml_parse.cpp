@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/record_pool.h"
 #include "vevore/xml_parser.h"
 #include "xml/xml_scan.h"
 
@@ -65,6 +66,7 @@ int CXmlParser::Parse(const char* text) {
 
 // text has its line breaks and tabs made blanks already.
 int CXmlParser::ParseOwnedText(std::string& text) {
+    const vevore::record_pool::HeapScope heapScope;
     DeleteContents();
     m_strSource.swap(text);
     TreeBuilder builder(m_Root, m_pCurrent);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "runtime/record_pool.h"
+
 namespace vevore::xml {
 
 namespace {
@@ -21,6 +23,7 @@ void MoveChildrenOut(CLinkedList<CXmlElement>& list, std::vector<CXmlElement*>& 
 }  // namespace
 
 void DestroyChildren(CLinkedList<CXmlElement>& children) {
+    const record_pool::HeapScope heapScope;
     std::vector<CXmlElement*> pending;
     MoveChildrenOut(children, pending);
     while (!pending.empty()) {

@@ -17,7 +17,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
         vevore::platform::RunModuleUnload();
         return TRUE;
     default:
-        // Threads starting or ending: the library keeps no per-thread state.
+        // Threads starting or ending: nothing of the library runs for them.
         return TRUE;
     }
 }
