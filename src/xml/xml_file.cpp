@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf16_units.h"
 #include "platform/platform.h"
 #include "vevore/xml_parser.h"
 #include "xml/xml_file_text.h"
@@ -76,7 +77,7 @@ std::string Utf16BytesToAnsi(std::string_view bytes) {
         const unsigned char low = static_cast<unsigned char>(bytes[pos]);
         const unsigned char high =
             pos + 1 < bytes.size() ? static_cast<unsigned char>(bytes[pos + 1]) : 0;
-        const char16_t unit = static_cast<char16_t>(low | (high << 8));
+        const char16_t unit = vevore::UnitOfBytes(low, high, vevore::ByteOrder::kLittleEndian);
         if (unit == 0) break;
         units += unit;
     }
@@ -109,10 +110,7 @@ std::string AnsiToUtf16Bytes(std::string_view text) {
     bytes.reserve(2 + 2 * units.size());
     bytes += '\xFF';
     bytes += '\xFE';
-    for (const char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
+    vevore::AppendUnitBytes(units, vevore::ByteOrder::kLittleEndian, &bytes);
     return bytes;
 }
 
