@@ -23,7 +23,7 @@
 #include <vevore/vevore.h>
 
 #include "base/codepage.h"
-#include "platform/whole_read.h"
+#include "platform/platform.h"
 #include "formats/ini_reader.h"
 #include "formats/ini_store.h"
 
@@ -72,7 +72,7 @@ std::string DumpStoredFromFile(const std::string& text, std::int32_t limit, std:
     static const std::string path = "/tmp/vevore-ini-fuzz-" + std::to_string(getpid()) + ".ini";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     std::uint64_t size = 0;
-    const vevore::platform::FileHandle file = vevore::platform::OpenForWholeRead(path.c_str(), &size);
+    const vevore::platform::FileHandle file = vevore::platform::OpenExisting(path.c_str(), &size);
     if (!vevore::platform::IsValid(file) || size != text.size()) std::abort();
     CXmlProfile profile;
     profile.m_nMaxValueLen = limit;

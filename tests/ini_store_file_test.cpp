@@ -10,7 +10,6 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/whole_read.h"
 #include "formats/ini_store.h"
 #include "tests/code_page_scope.h"
 #include "tests/ini_test_util.h"
@@ -37,7 +36,7 @@ std::string StoredFromFile(const std::string& path, const std::string& text, std
     ini_test::WriteFileBytes(path, text);
     CXmlProfile profile;
     std::uint64_t size = 0;
-    const platform::FileHandle file = platform::OpenForWholeRead(path.c_str(), &size);
+    const platform::FileHandle file = platform::OpenExisting(path.c_str(), &size);
     EXPECT_TRUE(platform::IsValid(file));
     EXPECT_EQ(size, text.size());
     std::size_t bytesRead = 0;

@@ -90,10 +90,9 @@ TEST_F(PlatformFiles, ReadsFilesAndReportsMissingOnes) {
     const std::string content("one\0two\r\nthree", 14);
     Write(path, content);
 
-    platform::FileHandle file = platform::OpenExisting(path.c_str());
+    std::uint64_t size = 0;
+    platform::FileHandle file = platform::OpenExisting(path.c_str(), &size);
     ASSERT_TRUE(platform::IsValid(file));
-    std::uint32_t size = 0;
-    ASSERT_TRUE(platform::FileSize(file, &size));
     EXPECT_EQ(size, 14u);
     char buffer[32];
     std::uint32_t read = 0;
@@ -130,18 +129,17 @@ TEST_F(PlatformFiles, OpenRefusesPipesAndDevicesWithoutBlocking) {
     EXPECT_FALSE(platform::IsValid(platform::OpenExisting("/dev/zero")));
 }
 
-TEST_F(PlatformFiles, FileSizeRefusesFilesOf4GiBAndMore) {
+// Sizes come whole in 64 bits, never cut to 32 (which would make 4 GiB and
+// 5 bytes a file of 5 bytes).
+TEST_F(PlatformFiles, OpenGivesSizesOf4GiBAndMoreWhole) {
     const std::string path = Path("sparse");
     Write(path, "");
-    for (const auto& [length, fits] : {std::pair{0xFFFFFFFFll, true}, {0x100000000ll, false}}) {
+    for (const long long length : {0xFFFFFFFFll, 0x100000000ll, 0x100000005ll}) {
         ASSERT_EQ(::truncate(path.c_str(), length), 0);
-        platform::FileHandle file = platform::OpenExisting(path.c_str());
+        std::uint64_t size = 0;
+        platform::FileHandle file = platform::OpenExisting(path.c_str(), &size);
         ASSERT_TRUE(platform::IsValid(file));
-        std::uint32_t size = 0;
-        EXPECT_EQ(platform::FileSize(file, &size), fits) << length;
-        if (fits) {
-            EXPECT_EQ(size, 0xFFFFFFFFu);
-        }
+        EXPECT_EQ(size, static_cast<std::uint64_t>(length));
         platform::CloseFile(file);
     }
 }

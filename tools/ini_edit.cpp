@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/utf8.h"
 #include "platform/platform.h"
 #include "formats/ini_reader.h"
 

@@ -11,6 +11,7 @@
 // VEVORE_NOINLINE keeps the rare paths out of the hot comparison, whose
 // registers and stack frame stay small that way.
 #include "base/inline_hints.h"
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -118,44 +119,6 @@ bool AsciiRunEqualsNoCase(const Byte* a, const Byte* b, std::size_t n, std::size
 // ---------------------------------------------------------------------------
 // UTF-8
 
-bool IsContinuation(Byte b) { return (b & 0xC0) == 0x80; }
-
-// Length of the valid UTF-8 sequence at p (avail bytes available), or 0 when
-// p does not start one: overlongs, surrogates, values past U+10FFFF and
-// truncated sequences are not characters.
-std::size_t Utf8SequenceLength(const Byte* p, std::size_t avail) {
-    const Byte b = p[0];
-    if (b < 0x80) return 1;
-    if (b < 0xC2 || b > 0xF4) return 0;
-    if (b < 0xE0) return avail >= 2 && IsContinuation(p[1]) ? 2 : 0;
-    if (avail < 3) return 0;
-    // The second byte's range is what rules out overlongs, surrogates and
-    // values past U+10FFFF.
-    Byte low = 0x80;
-    Byte high = 0xBF;
-    if (b == 0xE0) low = 0xA0;
-    else if (b == 0xED) high = 0x9F;
-    else if (b == 0xF0) low = 0x90;
-    else if (b == 0xF4) high = 0x8F;
-    if (p[1] < low || p[1] > high) return 0;
-    if (!IsContinuation(p[2])) return 0;
-    if (b < 0xF0) return 3;
-    return avail >= 4 && IsContinuation(p[3]) ? 4 : 0;
-}
-
-// Code point of a valid sequence of the given length.
-std::uint32_t DecodeUtf8(const Byte* p, std::size_t length) {
-    switch (length) {
-        case 1: return p[0];
-        case 2: return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-        case 3: return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-        default:
-            return (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 |
-                   (p[3] & 0x3Fu);
-    }
-}
-
-
 std::uint32_t SimpleLowercase(std::uint32_t cp) {
     if (cp < 0x80) return kAsciiLowercase[cp];
     const auto* end = std::end(kLowercaseRanges);
@@ -180,7 +143,7 @@ struct Utf8Char {
 Utf8Char NextUtf8Char(const Byte* p, std::size_t avail) {
     const std::size_t length = Utf8SequenceLength(p, avail);
     if (length == 0) return {kRawByte + p[0], 1};
-    return {DecodeUtf8(p, length), length};
+    return {DecodeUtf8Sequence(p, length), length};
 }
 
 std::uint32_t FoldedValue(std::uint32_t value) {
@@ -237,10 +200,10 @@ std::string Utf8FoldCase(std::string_view text) {
 // of the lead byte that starts it.
 bool IsUtf8Boundary(std::string_view text, std::size_t known, std::size_t pos) {
     const Byte* p = Bytes(text);
-    if (pos >= text.size() || !IsContinuation(p[pos])) return true;
+    if (pos >= text.size() || !IsUtf8Continuation(p[pos])) return true;
     for (std::size_t back = 1; back <= 3 && back <= pos - known; ++back) {
         const std::size_t start = pos - back;
-        if (!IsContinuation(p[start])) {
+        if (!IsUtf8Continuation(p[start])) {
             return Utf8SequenceLength(p + start, text.size() - start) <= back;
         }
     }
@@ -365,24 +328,6 @@ VEVORE_NOINLINE bool SlowEqualsNoCase(const CodePage& page, std::string_view a, 
 
 }  // namespace
 
-void AppendUtf8(std::string* out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out->push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | cp >> 6));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | cp >> 12));
-        out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | cp >> 18));
-        out->push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 unsigned int CurrentCodePage() { return Current().number; }
 
 bool SelectCodePage(unsigned int codepage) {
@@ -452,7 +397,7 @@ std::size_t FindSubstring(std::string_view text, std::string_view needle, std::s
     // character, so every byte match of such a needle is on a boundary.
     const bool everyMatchStarts =
         page.kind == Kind::kSingleByte ||
-        (page.kind == Kind::kUtf8 && !IsContinuation(static_cast<Byte>(needle[0])));
+        (page.kind == Kind::kUtf8 && !IsUtf8Continuation(static_cast<Byte>(needle[0])));
     std::size_t known = from;
     for (;;) {
         const std::size_t pos = text.find(needle, from);

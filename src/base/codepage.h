@@ -61,10 +61,6 @@ std::size_t FindSubstring(std::string_view text, std::string_view needle,
 // the next byte of the file as its trail, so the writers refuse such text.
 bool EndsInLoneLeadByte(std::string_view text);
 
-// Appends the UTF-8 form of a Unicode scalar value (below 0x110000, no
-// surrogate) to out.
-void AppendUtf8(std::string* out, std::uint32_t codePoint);
-
 // Copies at most count bytes of source into dest (a buffer of at least
 // count + 1 bytes), never cutting a character, and terminates it. Returns
 // the number of bytes copied.

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/whole_read.h"
 #include "runtime/record_pool.h"
 #include "formats/ini_line_rules.h"
 #include "formats/ini_plain_entry.h"
@@ -70,12 +69,14 @@ int CXmlProfile::LoadIni(const char* fileName, ENCODING encoding) {
     m_bFileOpen = 1;
     if (!named) return 0;
     std::uint64_t size = 0;
-    const platform::FileHandle file = platform::OpenForWholeRead(name.c_str(), &size);
+    const platform::FileHandle file = platform::OpenExisting(name.c_str(), &size);
     if (!platform::IsValid(file)) return 0;
     struct Closer {
         platform::FileHandle file;
         ~Closer() { platform::CloseFile(file); }
     } closer{file};
+    // A file this build cannot count is refused, not read with its size cut.
+    if (!platform::FitsInMemory(size)) return 0;
     // Read in pieces: a read that fails after some of them leaves the
     // profile as one that fails at once.
     const std::int32_t modified = m_bModified;

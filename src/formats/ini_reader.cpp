@@ -20,6 +20,8 @@
 #endif
 
 #include "base/codepage.h"
+#include "base/utf16_units.h"
+#include "base/utf8_utf16.h"
 #include "platform/platform.h"
 #include "formats/editor_lines.h"
 
@@ -411,65 +413,9 @@ void ScanDoubleByte(std::string_view text, Classifier& classifier) {
     }
 }
 
-std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const auto first = static_cast<unsigned char>(bytes[2 * i]);
-        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-        units[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-    }
-    return units;
-}
-
-// The length of the UTF-8 sequence that lead starts, 0 for a byte that
-// starts none.
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead < 0xE0) return 2;
-    if (lead >= 0xE0 && lead < 0xF0) return 3;
-    if (lead >= 0xF0 && lead < 0xF5) return 4;
-    return 0;
-}
-
-// Decodes the sequence of `length` bytes at text[i] into *code; false when
-// it is cut short, overlong, a surrogate or past U+10FFFF.
-bool DecodeUtf8(std::string_view text, std::size_t i, std::size_t length, char32_t* code) {
-    static constexpr char32_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (length == 0 || i + length > text.size()) return false;
-    char32_t value = static_cast<unsigned char>(text[i]) & kLeadBits[length];
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return false;
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < kLeast[length] || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000)) {
-        return false;
-    }
-    *code = value;
-    return true;
-}
-
-// A plain UTF-8 decoder; a byte that does not start a valid sequence becomes
-// U+FFFD, which the code page conversion then turns into "?".
-std::u16string Utf8ToUtf16(std::string_view bytes) {
-    std::u16string units;
-    units.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::size_t length = Utf8Length(static_cast<unsigned char>(bytes[i]));
-        char32_t code = 0xFFFD;
-        i += DecodeUtf8(bytes, i, length, &code) ? length : 1;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(code));
-        }
-    }
-    return units;
-}
+// A byte of UTF-8 text that starts no character becomes U+FFFD, which the
+// code page conversion then turns into "?".
+constexpr char16_t kNoUtf8Character = u'\uFFFD';
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -492,12 +438,13 @@ std::string_view DecodeIniText(std::string_view bytes, std::string* converted) {
     if (StartsWith(bytes, "\xEF\xBB\xBF")) {
         std::string_view body = bytes.substr(3);
         if (CurrentCodePage() == 65001) return body;
-        *converted = platform::Utf16ToAnsi(Utf8ToUtf16(body));
+        *converted = platform::Utf16ToAnsi(Utf8ToUtf16(body, kNoUtf8Character));
         return *converted;
     }
     if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
-        const bool bigEndian = bytes[0] == '\xFE';
-        *converted = platform::Utf16ToAnsi(Utf16Units(bytes.substr(2), bigEndian));
+        const ByteOrder order =
+            bytes[0] == '\xFE' ? ByteOrder::kBigEndian : ByteOrder::kLittleEndian;
+        *converted = platform::Utf16ToAnsi(UnitsOfBytes(bytes.substr(2), order));
         return *converted;
     }
     return bytes;

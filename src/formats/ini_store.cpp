@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/whole_read.h"
 #include "formats/byte_count.h"
 #include "profile/indexed_store.h"
 #include "formats/ini_reader.h"

@@ -23,7 +23,7 @@ void StoreIniText(CXmlProfile& profile, std::string_view bytes);
 constexpr std::size_t kIniPieceBytes = std::size_t{64} * 1024;
 
 // Reads a file to its end and stores it as StoreIniText stores the file's
-// bytes. file comes from platform::OpenForWholeRead, which gave its size.
+// bytes. file comes from platform::OpenExisting, which gave its size.
 // Where the reader allows (IniPieceReader::CanRead), the file goes through
 // a buffer of pieceBytes rather than being held whole: each piece is cut
 // where a section likely starts, or after its last line in a section longer

@@ -367,12 +367,12 @@ int CXmlProfile::Load(const char* fileName, ENCODING encoding) {
 
 std::uint32_t CXmlProfile::GetProfileFileSize(const char* fileName) {
     if (fileName == nullptr) return 0;
-    platform::FileHandle file = platform::OpenExisting(fileName);
+    std::uint64_t size = 0;
+    platform::FileHandle file = platform::OpenExisting(fileName, &size);
     if (!platform::IsValid(file)) return 0;
-    std::uint32_t size = 0;
-    if (!platform::FileSize(file, &size)) size = 0;
     platform::CloseFile(file);
-    return size;
+    // A size that the result cannot hold is no size, never the size cut short.
+    return size <= UINT32_MAX ? static_cast<std::uint32_t>(size) : 0;
 }
 
 namespace vevore {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "base/utf16_units.h"
 #include "platform/platform.h"
 #include "runtime/utf16_round_trip.h"
 #include "formats/line_block.h"
@@ -232,10 +233,7 @@ void GrowWriteBuffer(CXmlProfile& profile, std::uint32_t textLength) {
 
 // Puts UTF-16 units into bytes, low byte first; returns the byte count.
 std::size_t StoreLittleEndian(const std::u16string& units, unsigned char* out) {
-    for (char16_t unit : units) {
-        *out++ = static_cast<unsigned char>(unit & 0xFF);
-        *out++ = static_cast<unsigned char>(unit >> 8);
-    }
+    vevore::PutUnitBytes(units, vevore::ByteOrder::kLittleEndian, reinterpret_cast<char*>(out));
     return 2 * units.size();
 }
 

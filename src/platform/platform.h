@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -27,23 +28,49 @@ inline bool IsValid(FileHandle file) { return file != nullptr && file != Invalid
 // and an in-place save for the reads of its file (see OpenReplace).
 constexpr unsigned kInPlaceTurnWaitMs = 5000;
 
-// Opens an existing file for reading, shared with readers and writers.
-// Until the handle is closed, no save of this library overwrites the file
-// in place (a save that replaces it by a rename may; the handle keeps the
-// old file), so what it reads is one whole content. An in-place save that
-// is writing the file now is waited for, at most kInPlaceTurnWaitMs.
-// InvalidHandle() when it is missing or cannot be opened, or when that save
-// has not ended after the wait.
-FileHandle OpenExisting(const char* path);
+// Opens an existing regular file for reading, shared with readers and
+// writers. Until the handle is closed, no save of this library overwrites
+// the file in place (a save that replaces it by a rename may; the handle
+// keeps the old file), so what it reads is one whole content. An in-place
+// save that is writing the file now is waited for, at most
+// kInPlaceTurnWaitMs. *size, when size is given, receives the file's size at
+// the time, in 64 bits on every build: the file may grow or shrink while it
+// is read. InvalidHandle() when it is missing, is no regular file (a folder,
+// a pipe, a device) or cannot be opened, or when that save has not ended
+// after the wait.
+FileHandle OpenExisting(const char* path, std::uint64_t* size = nullptr);
 
-// Size of an open file in bytes; false when it cannot be read or does not fit
-// in 32 bits.
-bool FileSize(FileHandle file, std::uint32_t* size);
+// One read of up to count bytes into buffer, with one call of the system;
+// *read receives how many, 0 at the end of the file. Fewer than count is no
+// sign of the end. False when the read fails.
+bool ReadOnce(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* read);
 
-// Reads up to count bytes; *read receives how many were read.
-bool ReadBytes(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* read);
+// Reads count bytes, or what is left when the file ends before, with as many
+// ReadOnce calls as it takes; *read receives how many. False when a read
+// fails.
+inline bool ReadBytes(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* read) {
+    char* const out = static_cast<char*>(buffer);
+    *read = 0;
+    while (*read < count) {
+        std::uint32_t got = 0;
+        if (!ReadOnce(file, out + *read, count - *read, &got)) return false;
+        if (got == 0) break;
+        *read += got;
+    }
+    return true;
+}
 
-// Reads a whole file into bytes; false when it cannot be opened or read.
+// Whether size bytes can be counted in this build's memory (std::size_t): a
+// 32-bit build cannot hold a file of 4 GiB or more, whole or read piece by
+// piece into one profile, and the loads refuse such a file rather than
+// count it short.
+constexpr bool FitsInMemory(std::uint64_t size) {
+    return size <= std::numeric_limits<std::size_t>::max();
+}
+
+// Reads a whole file into bytes, to its end even if it grew since it was
+// opened; false, leaving bytes as they were, when it cannot be opened or
+// read.
 bool ReadWholeFile(const char* path, std::string* bytes);
 
 // --- Writing ---------------------------------------------------------------

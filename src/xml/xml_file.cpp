@@ -1,10 +1,13 @@
 // CXmlParser::Load and Save: whole XML files in the ANSI code page or in
 // UTF-16 little-endian with the byte order mark FF FE.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "base/utf16_units.h"
 #include "platform/platform.h"
 #include "vevore/xml_parser.h"
 #include "xml/xml_file_text.h"
@@ -13,8 +16,6 @@
 namespace platform = vevore::platform;
 
 namespace {
-
-constexpr std::uint32_t kInvalidFileSize = 0xFFFFFFFFu;
 
 bool StartsWithByteOrderMark(std::string_view bytes) {
     return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
@@ -31,26 +32,29 @@ bool IsUtf16(std::string_view bytes, CXmlParser::ENCODING encoding) {
            (encoding != CXmlParser::ENCODING_ANSI && StartsWithByteOrderMark(bytes));
 }
 
-// The whole file, or false when it cannot be opened, is empty or cannot be
-// read. Bytes that a short read leaves out are zero, so the text still ends
-// where the bytes do. The buffer is grown a piece at a time, each piece
-// cleared just before the read fills it, rather than cleared whole first:
-// std::string cannot grow without initialising, and a piece is still in
-// the cache when the read overwrites it. For the same reason a piece of
-// ANSI text is blanked (kBlankUnlessUtf16) right after its read, rather
-// than the whole text brought from memory once more afterwards.
+// The whole file, or false when it cannot be opened, is empty, is larger
+// than a string of this build can hold (on a 32-bit build well below 4 GiB)
+// or cannot be read. Bytes that a short read leaves out are zero, so the
+// text still ends where the bytes do. The buffer is grown a piece at a
+// time, each piece cleared just before the read fills it, rather than
+// cleared whole first: std::string cannot grow without initialising, and a
+// piece is still in the cache when the read overwrites it. For the same
+// reason a piece of ANSI text is blanked (kBlankUnlessUtf16) right after
+// its read, rather than the whole text brought from memory once more
+// afterwards.
 bool ReadFileBytes(const char* fileName, CXmlParser::ENCODING encoding, PieceWork work, std::string& bytes) {
-    constexpr std::uint32_t kPiece = 256 * 1024;
-    const platform::FileHandle file = platform::OpenExisting(fileName);
+    constexpr std::size_t kPiece = 256 * 1024;
+    std::uint64_t fileSize = 0;
+    const platform::FileHandle file = platform::OpenExisting(fileName, &fileSize);
     if (!platform::IsValid(file)) return false;
-    std::uint32_t size = 0;
-    bool ok = platform::FileSize(file, &size) && size != 0 && size != kInvalidFileSize;
+    bool ok = fileSize != 0 && fileSize <= bytes.max_size();
     if (ok) {
+        const std::size_t size = static_cast<std::size_t>(fileSize);
         bytes.reserve(size);
-        std::uint32_t done = 0;
+        std::size_t done = 0;
         bool blank = work == PieceWork::kBlankUnlessUtf16;
         while (ok && done < size) {
-            const std::uint32_t piece = size - done < kPiece ? size - done : kPiece;
+            const std::uint32_t piece = static_cast<std::uint32_t>(std::min(size - done, kPiece));
             bytes.resize(done + piece);
             std::uint32_t read = 0;
             ok = platform::ReadBytes(file, bytes.data() + done, piece, &read);
@@ -76,7 +80,7 @@ std::string Utf16BytesToAnsi(std::string_view bytes) {
         const unsigned char low = static_cast<unsigned char>(bytes[pos]);
         const unsigned char high =
             pos + 1 < bytes.size() ? static_cast<unsigned char>(bytes[pos + 1]) : 0;
-        const char16_t unit = static_cast<char16_t>(low | (high << 8));
+        const char16_t unit = vevore::UnitOfBytes(low, high, vevore::ByteOrder::kLittleEndian);
         if (unit == 0) break;
         units += unit;
     }
@@ -109,10 +113,7 @@ std::string AnsiToUtf16Bytes(std::string_view text) {
     bytes.reserve(2 + 2 * units.size());
     bytes += '\xFF';
     bytes += '\xFE';
-    for (const char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
+    vevore::AppendUnitBytes(units, vevore::ByteOrder::kLittleEndian, &bytes);
     return bytes;
 }
 

@@ -211,9 +211,8 @@ TEST_F(Win32Files, MissingFilesAndFoldersFailCleanly) {
     EXPECT_EQ(bytes, "kept");
 
     ASSERT_TRUE(Replace("size.bin", std::string(5000, '\0')));
-    platform::FileHandle file = platform::OpenExisting(Path("size.bin").c_str());
-    std::uint32_t size = 0;
-    EXPECT_TRUE(platform::FileSize(file, &size));
+    std::uint64_t size = 0;
+    platform::FileHandle file = platform::OpenExisting(Path("size.bin").c_str(), &size);
     EXPECT_EQ(size, 5000u);
     EXPECT_TRUE(platform::CloseFile(file));
     EXPECT_TRUE(platform::RemoveFile(Path("size.bin").c_str()));

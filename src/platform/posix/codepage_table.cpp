@@ -93,8 +93,8 @@ private:
     char16_t Decode(const char* bytes, std::size_t size) {
         char out[8];
         if (toUtf16_.Convert(bytes, size, out, sizeof out) != 2) return kNoCharacter;
-        return static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
-                                     static_cast<unsigned char>(out[1]) << 8);
+        return UnitOfBytes(static_cast<unsigned char>(out[0]), static_cast<unsigned char>(out[1]),
+                           ByteOrder::kLittleEndian);
     }
 
     void FillToUtf16() {
@@ -114,8 +114,9 @@ private:
     void FillToAnsi() {
         table_.toAnsi_.assign(0x10000, kReplacement);
         for (unsigned int unit = 0; unit <= 0xFFFF; ++unit) {
-            if (unit >= 0xD800 && unit <= 0xDFFF) continue;
-            const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+            if (IsSurrogate(unit)) continue;
+            char in[2];
+            PutUnitBytes(static_cast<char16_t>(unit), ByteOrder::kLittleEndian, in);
             unsigned char out[8];
             const std::size_t size =
                 fromUtf16_.Convert(in, 2, reinterpret_cast<char*>(out), sizeof out);
@@ -201,7 +202,7 @@ std::string CodePageTable::FromUtf16(std::u16string_view text) const {
         if (bytes > 0xFF) *o++ = static_cast<char>(bytes >> 8);
         *o++ = static_cast<char>(bytes & 0xFF);
         // A pair is one character, and one "?".
-        if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
+        if (StartsSurrogatePair(text, i)) ++i;
     }
     out.resize(static_cast<std::size_t>(o - out.data()));
     return out;

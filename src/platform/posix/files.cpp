@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <string>
 
 #include "platform/platform.h"
 #include "platform/posix/in_place_lock.h"
@@ -24,81 +23,52 @@ int posix::OpenRegularForReading(const char* path, struct stat* info) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
     // The reader's turn: an in-place save of the file waits for this read,
-    // or this read for it, so that it sees one whole content.
-    if (::fstat(fd, info) != 0 || !S_ISREG(info->st_mode) || !posix::TakeReadTurn(fd)) {
+    // or this read for it, so that it sees one whole content. The status
+    // comes after it, so that the size is that content's.
+    if (!posix::TakeReadTurn(fd) || ::fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
         ::close(fd);
         return -1;
     }
     return fd;
 }
 
-FileHandle OpenExisting(const char* path) {
+FileHandle OpenExisting(const char* path, std::uint64_t* size) {
     struct stat info {};
     const int fd = posix::OpenRegularForReading(path, &info);
     if (fd < 0) return InvalidHandle();
+    if (info.st_size < 0) {
+        ::close(fd);
+        return InvalidHandle();
+    }
     // O_NONBLOCK stays set: a regular file's reads do not block, so it
     // changes nothing there, and clearing it would cost two more calls.
-    // Should a file system refuse a read for it, ReadBytes clears it.
+    // Should a file system refuse a read for it, ReadOnce clears it.
     File* file = new File;
     file->fd = fd;
+    if (size != nullptr) *size = static_cast<std::uint64_t>(info.st_size);
     return posix::ToHandle(file);
 }
 
-bool FileSize(FileHandle handle, std::uint32_t* size) {
-    const File* file = FromHandle(handle);
-    struct stat info {};
-    if (file == nullptr || size == nullptr || ::fstat(file->fd, &info) != 0) return false;
-    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > UINT32_MAX) return false;
-    *size = static_cast<std::uint32_t>(info.st_size);
-    return true;
-}
-
-bool ReadBytes(FileHandle handle, void* buffer, std::uint32_t count, std::uint32_t* read) {
-    if (read != nullptr) *read = 0;
+bool ReadOnce(FileHandle handle, void* buffer, std::uint32_t count, std::uint32_t* read) {
+    *read = 0;
     const File* file = FromHandle(handle);
     if (file == nullptr || file->replacing || (buffer == nullptr && count != 0)) return false;
-    char* out = static_cast<char*>(buffer);
-    std::uint32_t done = 0;
     bool cleared = false;
-    while (done < count) {
-        const ssize_t got = ::read(file->fd, out + done, count - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !cleared) {
+    for (;;) {
+        const ssize_t got = ::read(file->fd, buffer, count);
+        if (got >= 0) {
+            *read = static_cast<std::uint32_t>(got);
+            return true;
+        }
+        if (errno == EINTR) continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && !cleared) {
             const int flags = ::fcntl(file->fd, F_GETFL);
             if (flags < 0 || ::fcntl(file->fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
             cleared = true;
             continue;
         }
-        if (got < 0) return false;
-        if (got == 0) break;  // end of file
-        done += static_cast<std::uint32_t>(got);
+        return false;
     }
-    if (read != nullptr) *read = done;
-    return true;
-}
-
-bool ReadWholeFile(const char* path, std::string* bytes) {
-    if (bytes == nullptr) return false;
-    FileHandle handle = OpenExisting(path);
-    if (!IsValid(handle)) return false;
-    std::string content;
-    std::uint32_t size = 0;
-    if (FileSize(handle, &size)) content.reserve(size);
-    // Read to the end rather than trusting the size: the file may grow.
-    char chunk[65536];
-    bool ok = true;
-    for (;;) {
-        std::uint32_t got = 0;
-        if (!ReadBytes(handle, chunk, sizeof chunk, &got)) {
-            ok = false;
-            break;
-        }
-        content.append(chunk, got);
-        if (got < sizeof chunk) break;
-    }
-    CloseFile(handle);
-    if (ok) bytes->swap(content);
-    return ok;
 }
 
 bool CloseFile(FileHandle handle) {

@@ -78,12 +78,11 @@ std::u16string WithUnmappableUnitsReplaced(std::u16string_view text, UINT codepa
     std::u16string result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool pair = IsHighSurrogate(text[i]) && i + 1 < text.size() &&
-                          IsLowSurrogate(text[i + 1]);
+        const bool pair = StartsSurrogatePair(text, i);
         if (pair && keepPairs) {
             result.append(text.substr(i, 2));
             ++i;
-        } else if (pair || IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+        } else if (pair || IsSurrogate(text[i])) {
             result.push_back(u'?');
             if (pair) ++i;
         } else if (codepage == kWestern && IsUndefinedInWestern(text[i])) {
