@@ -129,8 +129,8 @@ private:
 // Where the last section that starts in text after its first byte likely
 // starts: the last "[" that begins a line, as LikelySectionEnd tells a
 // section's end; 0 when there is none. Searched forward, as the forward
-// search for a byte is the fast one (a backward search steps byte by byte,
-// which cost a tenth of a load of one large section).
+// search for a byte is the fast one (a backward search steps byte by
+// byte).
 std::size_t LastLikelySectionStart(std::string_view text) {
     std::size_t last = 0;
     for (std::size_t at = text.find('[', 1); at != std::string_view::npos; at = text.find('[', at + 1)) {

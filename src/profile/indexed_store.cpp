@@ -115,10 +115,9 @@ void IndexedStore::IndexKeys(std::size_t section) {
     entry.indexedBefore = true;
     // FindKey never finds an empty name and returns the first of a name.
     FoldedIndex<KeyNode*>& index = *entry.keys;
-    // Four slots a key where that table stays small enough for the cache:
-    // a new key's probe then meets fewer taken slots (LoadIni 10x1000 and
-    // 100x1000 about a tenth faster). A larger one, whose memory counts in
-    // a load's peak, keeps two.
+    // Four slots a key where that table stays small enough for the cache,
+    // so that a new key's probe meets fewer taken slots; a larger one, whose
+    // memory counts in a load's peak, keeps two.
     constexpr std::size_t kRoomyTableBytes = std::size_t{64} * 1024;
     const bool roomy = FoldedIndex<KeyNode*>::BytesOfSlots(4 * expectedKeys_) <= kRoomyTableBytes;
     index.Reserve(expectedKeys_, roomy ? 4 : 2);

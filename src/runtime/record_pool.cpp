@@ -12,8 +12,7 @@
 
 // The rare paths stay out of line (VEVORE_NOINLINE), so that the common
 // ones inline small; the common ones are inlined whole into Allocate and
-// Release (VEVORE_ALWAYS_INLINE: left to itself the compiler calls them,
-// which cost a load a few percent).
+// Release (VEVORE_ALWAYS_INLINE: left to itself the compiler calls them).
 
 #if VEVORE_RECORD_POOL
 

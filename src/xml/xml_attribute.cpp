@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::size_t kMissing = std::string_view::npos;
 
-// The next '"' byte at or after from. Even for values of a few bytes memchr
-// is faster than a byte loop, whose exit the processor mispredicts.
+// The next '"' byte at or after from, found by memchr also for short values:
+// a byte loop's exit is hard for the processor to predict.
 std::size_t FindQuoteByte(std::string_view text, std::size_t from) {
     if (from >= text.size()) return kMissing;
     const void* quote = std::memchr(text.data() + from, '"', text.size() - from);

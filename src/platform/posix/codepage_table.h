@@ -11,9 +11,9 @@
 // iconv's own stepping out of it (CP949 of glibc, for one, steps past the
 // whole of A2 E8 when it rejects it). Private to this folder.
 //
-// A table takes about 260 KiB and 3 ms to build, on the first conversion in
-// its code page; converting is then a lookup per character, several times
-// faster than iconv's run.
+// A table takes about 260 KiB and is built on the first conversion in its
+// code page; converting is then a lookup per character instead of a run of
+// iconv.
 //
 // Thread-safety: a table is built once, on first use, and never changes;
 // For and the conversions are safe from any thread.
