@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace vevore::platform {
 
@@ -27,14 +28,21 @@ inline bool IsValid(FileHandle file) { return file != nullptr && file != Invalid
 // and an in-place save for the reads of its file (see OpenReplace).
 constexpr unsigned kInPlaceTurnWaitMs = 5000;
 
+// Why an open for reading gave InvalidHandle().
+struct ReadRefusal {
+    enum Cause { kMissing, kBusy, kOther };
+    Cause cause = kOther;
+    std::error_code error;  // kMissing, kOther: the system's reason (errno, GetLastError)
+};
+
 // Opens an existing file for reading, shared with readers and writers.
 // Until the handle is closed, no save of this library overwrites the file
 // in place (a save that replaces it by a rename may; the handle keeps the
 // old file), so what it reads is one whole content. An in-place save that
 // is writing the file now is waited for, at most kInPlaceTurnWaitMs.
 // InvalidHandle() when it is missing or cannot be opened, or when that save
-// has not ended after the wait.
-FileHandle OpenExisting(const char* path);
+// has not ended after the wait (kBusy); then *why, when given, tells which.
+FileHandle OpenExisting(const char* path, ReadRefusal* why = nullptr);
 
 // Size of an open file in bytes; false when it cannot be read or does not fit
 // in 32 bits.

@@ -17,9 +17,9 @@ namespace vevore::platform {
 
 // Opens an existing file for reading as OpenExisting does (refusing what it
 // refuses) and gives its size at the time, *size; InvalidHandle() when it
-// cannot be opened. The size is what the file held then: it may grow or
-// shrink while it is read.
-FileHandle OpenForWholeRead(const char* path, std::uint64_t* size);
+// cannot be opened, with *why as OpenExisting gives it. The size is what the
+// file held then: it may grow or shrink while it is read.
+FileHandle OpenForWholeRead(const char* path, std::uint64_t* size, ReadRefusal* why = nullptr);
 
 // One read of up to count bytes into buffer; *read receives how many, 0 at
 // the end of the file. Fewer than count is no sign of the end. False when

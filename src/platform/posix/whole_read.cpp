@@ -14,13 +14,16 @@ namespace vevore::platform {
 
 using posix::File;
 
-FileHandle OpenForWholeRead(const char* path, std::uint64_t* size) {
+FileHandle OpenForWholeRead(const char* path, std::uint64_t* size, ReadRefusal* why) {
     if (size == nullptr) return InvalidHandle();
     struct stat info {};
-    const int fd = posix::OpenRegularForReading(path, &info);
+    const int fd = posix::OpenRegularForReading(path, &info, why);
     if (fd < 0) return InvalidHandle();
     if (info.st_size < 0) {
         ::close(fd);
+        if (why != nullptr) {
+            *why = ReadRefusal{ReadRefusal::kOther, std::make_error_code(std::errc::io_error)};
+        }
         return InvalidHandle();
     }
     // O_NONBLOCK stays set: a regular file's reads do not block, so it

@@ -7,15 +7,31 @@
 
 namespace vevore::platform {
 
-FileHandle OpenExisting(const char* path) {
-    if (path == nullptr) return InvalidHandle();
+namespace {
+
+// Fills *why, when given, for a failure with the system's error; returns
+// the invalid handle.
+FileHandle Refused(ReadRefusal* why, DWORD error) {
+    if (why != nullptr) {
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        why->cause = missing ? ReadRefusal::kMissing : ReadRefusal::kOther;
+        why->error = std::error_code(static_cast<int>(error), std::system_category());
+    }
+    return InvalidHandle();
+}
+
+}  // namespace
+
+FileHandle OpenExisting(const char* path, ReadRefusal* why) {
+    if (path == nullptr) return Refused(why, ERROR_INVALID_PARAMETER);
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return InvalidHandle();
+    if (file == INVALID_HANDLE_VALUE) return Refused(why, GetLastError());
     // The reader's turn: an in-place save of the file waits for this read,
     // or this read for it, so that it sees one whole content.
     if (!win32::TakeReadTurn(file)) {
         CloseHandle(file);
+        if (why != nullptr) *why = ReadRefusal{ReadRefusal::kBusy, std::error_code()};
         return InvalidHandle();
     }
     return static_cast<FileHandle>(file);

@@ -4,14 +4,19 @@
 
 namespace vevore::platform {
 
-FileHandle OpenForWholeRead(const char* path, std::uint64_t* size) {
+FileHandle OpenForWholeRead(const char* path, std::uint64_t* size, ReadRefusal* why) {
     if (size == nullptr) return InvalidHandle();
-    const FileHandle file = OpenExisting(path);
+    const FileHandle file = OpenExisting(path, why);
     if (!IsValid(file)) return InvalidHandle();
     std::uint32_t small = 0;
     if (!FileSize(file, &small)) {
         CloseFile(file);
-        return InvalidHandle();  // 4 GiB or more: no load takes such a file
+        // 4 GiB or more: no load takes such a file
+        if (why != nullptr) {
+            *why = ReadRefusal{ReadRefusal::kOther,
+                               std::make_error_code(std::errc::file_too_large)};
+        }
+        return InvalidHandle();
     }
     *size = small;
     return file;
