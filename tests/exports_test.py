@@ -104,7 +104,7 @@ EXPECTED = set(
        f"vevore::WhyNotStorable(vevore::FileForm, {VIEW}, {VIEW}, {VIEW})",
        f"vevore::ReadFileStart({VIEW}, size_t)",
        f"vevore::ResolveSaveTarget({VIEW})",
-       f"vevore::ReplaceFile({VIEW}, std::vector<{VIEW}, std::allocator<{VIEW} > > const&)",
+       f"vevore::ReplaceFileContent({VIEW}, std::vector<{VIEW}, std::allocator<{VIEW} > > const&)",
        f"vevore::ReadXmlRootName({VIEW}, CXmlParser::ENCODING)"]
 )
 

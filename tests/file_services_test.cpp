@@ -55,28 +55,28 @@ TEST(ReadFileStart, TellsWhyItReadsNothing) {
               FileReadStatus::kFailed);
 }
 
-TEST(ReplaceFile, WritesThePiecesInOrder) {
+TEST(ReplaceFileContent, WritesThePiecesInOrder) {
     ScratchFolder scratch;
     const std::string path = scratch.File("edited.ini");
     const std::string old = "; keep\n[S]\nk=old\n";
     WriteFileBytes(path, old);
     const std::string_view bytes = old;
-    EXPECT_TRUE(vevore::ReplaceFile(path, {bytes.substr(0, 13), "new", bytes.substr(16)}));
+    EXPECT_TRUE(vevore::ReplaceFileContent(path, {bytes.substr(0, 13), "new", bytes.substr(16)}));
     EXPECT_EQ(ReadFileBytes(path), "; keep\n[S]\nk=new\n");
     // A new file, and an empty content.
-    EXPECT_TRUE(vevore::ReplaceFile(scratch.File("new.ini"), {"[T]\n", "j=1\n"}));
+    EXPECT_TRUE(vevore::ReplaceFileContent(scratch.File("new.ini"), {"[T]\n", "j=1\n"}));
     EXPECT_EQ(ReadFileBytes(scratch.File("new.ini")), "[T]\nj=1\n");
-    EXPECT_TRUE(vevore::ReplaceFile(path, {}));
+    EXPECT_TRUE(vevore::ReplaceFileContent(path, {}));
     EXPECT_EQ(ReadFileBytes(path), "");
 }
 
-TEST(ReplaceFile, RefusesWhatItCannotReplaceAndLeavesItAsItWas) {
+TEST(ReplaceFileContent, RefusesWhatItCannotReplaceAndLeavesItAsItWas) {
     ScratchFolder scratch;
     const std::string path = scratch.File("a");
     WriteFileBytes(path, "old");
-    EXPECT_FALSE(vevore::ReplaceFile(scratch.Path().string(), {"x"}));  // a folder
-    EXPECT_FALSE(vevore::ReplaceFile(scratch.File("no folder/new.ini"), {"x"}));
-    EXPECT_FALSE(vevore::ReplaceFile(path + std::string(1, '\0') + "b", {"x"}));
+    EXPECT_FALSE(vevore::ReplaceFileContent(scratch.Path().string(), {"x"}));  // a folder
+    EXPECT_FALSE(vevore::ReplaceFileContent(scratch.File("no folder/new.ini"), {"x"}));
+    EXPECT_FALSE(vevore::ReplaceFileContent(path + std::string(1, '\0') + "b", {"x"}));
     EXPECT_EQ(ReadFileBytes(path), "old");
     EXPECT_EQ(vevore::ResolveSaveTarget(path + std::string(1, '\0')).kind,
               vevore::SaveTargetKind::kUnresolved);

@@ -43,7 +43,7 @@ void ReplaceWithEdit(const std::string& path, std::string_view bytes,
         copied = splice.end;
     }
     pieces.push_back(bytes.substr(copied));
-    if (!vevore::ReplaceFile(path, pieces)) {
+    if (!vevore::ReplaceFileContent(path, pieces)) {
         throw ToolError(kExitFileError, path, DescribeWriteFailure(path));
     }
 }

@@ -29,7 +29,7 @@ TempFile::TempFile(const std::string& content) {
     // The library's replace writes the content: the name stays this user's
     // own file (mode 0600, as mkstemp made it), never one another user put
     // there, and it is complete once in place.
-    if (!content.empty() && !vevore::ReplaceFile(name.data(), {content})) {
+    if (!content.empty() && !vevore::ReplaceFileContent(name.data(), {content})) {
         ::unlink(name.data());
         throw ToolError(kExitFileError, TempFolder(), "cannot write a temporary file");
     }

@@ -10,7 +10,7 @@ namespace vevore_tool {
 
 // Created by mkstemp in $TMPDIR (or /tmp), readable and writable by this
 // user only, holding the given bytes, which the library's replace
-// (vevore::ReplaceFile) writes under that name: in a sticky folder such as
+// (vevore::ReplaceFileContent) writes under that name: in a sticky folder such as
 // /tmp no other user can take the name away, and the replace follows no
 // link another user planted there. Removed when the object goes. Throws
 // ToolError (file error) when it cannot be created or written.

@@ -34,7 +34,7 @@ void EditHandWrittenIni(const std::string& file) {
         "# colours follow\r\n"
         "[colours]\r\n"
         "back=white\r\n";
-    Check(vevore::ReplaceFile(file, {written}), "ReplaceFile");
+    Check(vevore::ReplaceFileContent(file, {written}), "ReplaceFileContent");
     const vevore::FileRead read = vevore::ReadFileStart(file, 1 << 20);
     Check(read.status == vevore::FileReadStatus::kRead && read.whole && read.bytes == written,
           "ReadFileStart");
@@ -42,7 +42,8 @@ void EditHandWrittenIni(const std::string& file) {
     Check(width.outcome == vevore::IniEditOutcome::kDone, "SetIniKey");
     const std::string edited = vevore::ApplyIniEdit(read.bytes, width);
     const vevore::IniEditResult front = vevore::SetIniKey(edited, "colours", "front", "black");
-    Check(vevore::ReplaceFile(file, {vevore::ApplyIniEdit(edited, front)}), "ReplaceFile again");
+    Check(vevore::ReplaceFileContent(file, {vevore::ApplyIniEdit(edited, front)}),
+          "ReplaceFileContent again");
     const std::string expected =
         "; Settings of the demo, edited by hand.\r\n"
         "[window]\r\n"
@@ -71,7 +72,7 @@ void FindDamage(const std::string& file) {
         "<!-- a > in a comment -->\n"
         "<section name=\"b\"><key name=\"k\" value=\"2\"/></section>\n"
         "</profile>\n";
-    Check(vevore::ReplaceFile(file, {damaged}), "ReplaceFile of the damaged file");
+    Check(vevore::ReplaceFileContent(file, {damaged}), "ReplaceFileContent of the damaged file");
     CXmlProfile profile;
     const std::vector<vevore::ProfileSkip> skips =
         vevore::ListProfileSkips(profile, file, CXmlProfile::ENCODING_AUTO);

@@ -34,8 +34,8 @@ struct SaveTarget {
     std::string path;  // kFound
 };
 
-// The file that ReplaceFile(name), and every save of the library to name,
-// writes: on Linux the end of name's chain of symbolic links (the links
+// The file that ReplaceFileContent(name), and every save of the library to
+// name, writes: on Linux the end of name's chain of symbolic links (the links
 // stay), following no link that lies in a sticky folder everyone may write
 // (such as /tmp) and belongs to neither the caller (the effective user) nor
 // the folder's owner, the rule of the kernel's protected_symlinks, whatever
@@ -52,8 +52,9 @@ VEVORE_API SaveTarget ResolveSaveTarget(std::string_view name);
 // the old file as it was: a name that leads through a link another user
 // planted in a sticky folder, a folder or device at the name, a file that
 // may not be written, a name holding a zero byte, a full disk or an I/O
-// error.
-VEVORE_API bool ReplaceFile(std::string_view name, const std::vector<std::string_view>& pieces);
+// error. (Not named ReplaceFile: windows.h makes that name a macro.)
+VEVORE_API bool ReplaceFileContent(std::string_view name,
+                                   const std::vector<std::string_view>& pieces);
 
 }  // namespace vevore
 

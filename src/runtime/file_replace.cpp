@@ -1,4 +1,4 @@
-// ReplaceFile and ResolveSaveTarget (vevore/file_replace.h): the saves' own
+// ReplaceFileContent and ResolveSaveTarget (vevore/file_replace.h): the saves' own
 // replace and link rule, from the platform layer.
 #include "vevore/file_replace.h"
 
@@ -27,7 +27,7 @@ SaveTarget ResolveSaveTarget(std::string_view name) {
     return target;
 }
 
-bool ReplaceFile(std::string_view name, const std::vector<std::string_view>& pieces) {
+bool ReplaceFileContent(std::string_view name, const std::vector<std::string_view>& pieces) {
     const std::optional<std::string> path = PathText(name);
     if (!path) return false;
     const platform::FileHandle file = platform::OpenReplace(path->c_str());
