@@ -1,7 +1,7 @@
-// The tool's lossless INI editor on arbitrary text: an edit must never
+// The lossless INI editor (vevore/ini_edit.h) on arbitrary text: an edit must never
 // crash or read past the bytes, its changes must lie in file order within
 // the bytes, and a load of the result must be the load of the original with
-// exactly that edit made through SetKey (see ini_edit.h for where a load
+// exactly that edit made through SetKey (see vevore/ini_edit.h for where a load
 // may list a section otherwise).
 //
 // Input: two option bytes, then the text. Byte 0: bits 0-1 pick the code
@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default: break;
     }
 
-    const vevore_tool::IniEditResult result = ini_edit_oracle::Apply(text, edit, section, key, value);
+    const vevore::IniEditResult result = ini_edit_oracle::Apply(text, edit, section, key, value);
     std::size_t previousEnd = 0;
-    for (const vevore_tool::IniSplice& splice : result.splices) {
+    for (const vevore::ByteSplice& splice : result.splices) {
         if (splice.begin < previousEnd || splice.end < splice.begin || splice.end > text.size()) {
             std::abort();
         }
@@ -78,18 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ini_edit_oracle::Expected expected =
         ini_edit_oracle::ExpectedLoad(text, edit, section, key, value);
     switch (result.outcome) {
-        case vevore_tool::IniEditOutcome::kNoSection:
+        case vevore::IniEditOutcome::kNoSection:
             if (expected.hadSection) std::abort();
             return 0;
-        case vevore_tool::IniEditOutcome::kNoKey:
+        case vevore::IniEditOutcome::kNoKey:
             if (expected.hadKey) std::abort();
             return 0;
-        case vevore_tool::IniEditOutcome::kDone:
+        case vevore::IniEditOutcome::kDone:
             break;
         default:
             return 0;  // refused: nothing to compare
     }
-    const Contents got = ini_edit_oracle::Load(vevore_tool::ApplyIniEdit(text, result));
+    const Contents got = ini_edit_oracle::Load(vevore::ApplyIniEdit(text, result));
     const bool same = ini_edit_oracle::OrderMayMove(edit, expected.hadSection)
                           ? SameUnordered(got, expected.contents)
                           : got == expected.contents;

@@ -14,7 +14,8 @@ scripts/install-deps.sh --tool
 cmake -S . -B build-tool -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEVORE_BUILD_TESTS=OFF \
     -DVEVORE_BUILD_BENCH=OFF -DVEVORE_BUILD_EXAMPLES=OFF -DVEVORE_BUILD_TOOLS=ON >/dev/null
 cmake --build build-tool -j "$(nproc)" --target vevore_tool
-echo "The tool is build-tool/tools/vevore (the library linked in): copy it onto your PATH."
+echo "The tool is build-tool/tools/vevore, with build-tool/libvevore.so;"
+echo "cmake --install build-tool --prefix DIR puts both into DIR/bin and DIR/lib."
 echo
 
 session=$(mktemp -d)

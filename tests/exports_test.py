@@ -7,20 +7,22 @@
 Every name below must be exported, and nothing else may be, apart from the
 data entries that the toolchain adds for the exported classes (virtual
 tables, type information) and, in the DLL, its import-library helpers.
-Names are compared demangled, with the standard string type written
-std::string.
+Names are compared demangled, with the standard string and string view
+types written std::string and std::string_view.
 """
 import re
 import subprocess
 import sys
 
 STRING = "std::string"
+VIEW = "std::string_view"
 SECTION = "CLinkedListElement<CXmlProfileSection>*"
 KEY = "CLinkedListElement<CXmlProfileKey>*"
 # The size parameter of the allocation members, whose type follows the target.
 SIZE_T = re.compile(r"^((?:CXmlProfileKey|CXmlProfileSection)::operator (?:new|delete)"
-                    r"|CRecordAllocator::(?:Allocate|AllocateNoThrow|Release))"
-                    r"\(((?:void\*, )?)unsigned (?:long long|long|int)((?:, [^)]*)?)\)$")
+                    r"|CRecordAllocator::(?:Allocate|AllocateNoThrow|Release)|vevore::ReadFileStart)"
+                    r"\(((?:void\*, |std::string_view, )?)unsigned (?:long long|long|int)"
+                    r"((?:, [^)]*)?)\)$")
 
 
 def members(cls, *signatures):
@@ -100,6 +102,20 @@ EXPECTED = set(
     + members("CRecordAllocator", "Allocate(size_t)", "Release(void*, size_t)",
               "AllocateNoThrow(size_t)", "ReleaseUnconstructed(void*)")
     + ["VevOre_SetCachePath", "VevOre_SetCodePage", "VevOre_SetDebugOutput"]
+    # The editors, checks and file services of namespace vevore.
+    + [f"vevore::ApplyIniEdit({VIEW}, vevore::IniEditResult const&)",
+       f"vevore::SetIniKey({VIEW}, {VIEW}, {VIEW}, {VIEW})",
+       f"vevore::DeleteIniKey({VIEW}, {VIEW}, {VIEW})",
+       f"vevore::DeleteIniSection({VIEW}, {VIEW})",
+       f"vevore::ListProfileSkips(CXmlProfile const&, {VIEW}, CXmlProfile::ENCODING)",
+       f"vevore::FindIniSurprises({VIEW})",
+       f"vevore::CountIniEntryLines({VIEW})",
+       f"vevore::SpliceXmlValue(CXmlProfile&, {VIEW}, {VIEW}, {VIEW}, {VIEW})",
+       f"vevore::WhyNotStorable(vevore::FileForm, {VIEW}, {VIEW}, {VIEW})",
+       f"vevore::ReadFileStart({VIEW}, size_t)",
+       f"vevore::ResolveSaveTarget({VIEW})",
+       f"vevore::ReplaceFileContent({VIEW}, std::vector<{VIEW}, std::allocator<{VIEW} > > const&)",
+       f"vevore::ReadXmlRootName({VIEW}, CXmlParser::ENCODING)"]
 )
 
 # Private helpers of exported classes: a class is exported whole, so they
@@ -120,9 +136,11 @@ def demangle(names):
     out = subprocess.run(["c++filt"], input="\n".join(names), capture_output=True,
                          text=True, check=True).stdout.splitlines()
     long_string = "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >"
+    long_view = "std::basic_string_view<char, std::char_traits<char> >"
     # Functions that return a string carry an ABI tag in their name; size_t
     # is spelled as the target defines it.
-    return [SIZE_T.sub(r"\1(\2size_t\3)", n.replace(long_string, STRING).replace("[abi:cxx11]", ""))
+    return [SIZE_T.sub(r"\1(\2size_t\3)", n.replace(long_string, STRING).replace(long_view, VIEW)
+                       .replace("[abi:cxx11]", ""))
             for n in out]
 
 

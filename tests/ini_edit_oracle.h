@@ -1,6 +1,7 @@
-// What a load of INI text edited by the tool's lossless editor must give:
-// the load of the original with the same edit made through SetKey. Shared
-// by the editor's tests and its fuzzer, which check it on random text.
+// What a load of INI text edited by the lossless INI editor (vevore/ini_edit.h)
+// must give: the load of the original with the same edit made through
+// SetKey. Shared by the editor's tests and its fuzzer, which check it on
+// random text.
 #ifndef VEVORE_TESTS_INI_EDIT_ORACLE_H
 #define VEVORE_TESTS_INI_EDIT_ORACLE_H
 
@@ -11,22 +12,21 @@
 
 #include "formats/ini_store.h"
 #include "tests/profile_contents.h"
-#include "tools/ini_edit.h"
 
 namespace ini_edit_oracle {
 
 enum class Op { kSet, kDelKey, kDelSection };
 
-inline vevore_tool::IniEditResult Apply(const std::string& bytes, Op op,
+inline vevore::IniEditResult Apply(const std::string& bytes, Op op,
                                         const std::string& section, const std::string& key,
                                         const std::string& value) {
     switch (op) {
         case Op::kSet:
-            return vevore_tool::SetIniKey(bytes, section, key, value);
+            return vevore::SetIniKey(bytes, section, key, value);
         case Op::kDelKey:
-            return vevore_tool::DeleteIniKey(bytes, section, key);
+            return vevore::DeleteIniKey(bytes, section, key);
         default:
-            return vevore_tool::DeleteIniSection(bytes, section);
+            return vevore::DeleteIniSection(bytes, section);
     }
 }
 

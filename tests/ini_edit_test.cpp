@@ -1,5 +1,6 @@
-// The tool's lossless INI editor: which bytes each edit changes, and that a
-// load of the result is a load of the original with exactly that edit.
+// The lossless INI editor (vevore/ini_edit.h): which bytes each edit changes,
+// and that a load of the result is a load of the original with exactly that
+// edit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,14 +18,13 @@
 #include "tests/ini_edit_oracle.h"
 #include "tests/ini_test_util.h"
 #include "tests/profile_contents.h"
-#include "tools/ini_edit.h"
 
 namespace {
 
 using namespace std::string_literals;
 using vevore_test::CodePageScope;
-using vevore_tool::IniEditOutcome;
-using vevore_tool::IniEditResult;
+using vevore::IniEditOutcome;
+using vevore::IniEditResult;
 using ini_edit_oracle::Apply;
 using ini_edit_oracle::Op;
 
@@ -128,13 +128,13 @@ TEST(IniEdit, ChangesOnlyTheLinesItMust) {
         IniEditResult result = Apply(c.before, c.op, c.section, c.key, c.value);
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
         if (c.outcome == kDone && result.outcome == kDone) {
-            EXPECT_EQ(vevore_tool::ApplyIniEdit(c.before, result), c.after) << c.name;
+            EXPECT_EQ(vevore::ApplyIniEdit(c.before, result), c.after) << c.name;
         }
     }
 }
 
 TEST(IniEdit, NamesTheSectionAsTheFileSpellsIt) {
-    IniEditResult result = vevore_tool::DeleteIniKey("[Main]\nk=1\n[MAIN]\n", "main", "x");
+    IniEditResult result = vevore::DeleteIniKey("[Main]\nk=1\n[MAIN]\n", "main", "x");
     EXPECT_EQ(result.outcome, IniEditOutcome::kNoKey);
     EXPECT_EQ(result.section_name, "Main");
 }
@@ -231,7 +231,7 @@ TEST(IniEdit, LoadOfTheResultIsTheLoadOfTheOriginalWithTheEdit) {
             if (result.outcome != kDone) continue;  // a lone lead byte at the end
             const profile_contents::Contents& want = expected.contents;
             const profile_contents::Contents got =
-                ini_edit_oracle::Load(vevore_tool::ApplyIniEdit(text, result));
+                ini_edit_oracle::Load(vevore::ApplyIniEdit(text, result));
             if (ini_edit_oracle::OrderMayMove(op, hadSection)) {
                 ASSERT_EQ(Unordered(got), Unordered(want)) << where;
             } else {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include <vevore/vevore.h>
 
@@ -101,6 +102,21 @@ TEST_F(LargeFiles, A32BitBuildRefusesFilesOf4GiBAndMore) {
     for (const Load load : {Load::kXmlProfile, Load::kXmlParser, Load::kIni}) {
         EXPECT_EQ(LoadFile(load, Sparse(load, k4GiB + 5)), 0) << NameOf(load);
     }
+}
+
+// ReadFileStart opens as the loads do: a 32-bit build refuses the file, a
+// 64-bit build reads its start.
+TEST_F(LargeFiles, ReadFileStartReadsTheStartOnlyWhereTheLoadsCouldRead) {
+    const std::string path = Sparse(Load::kIni, k4GiB + 5);
+    const vevore::FileRead read = vevore::ReadFileStart(path, 5);
+    if (kAddresses32Bits) {
+        EXPECT_EQ(read.status, vevore::FileReadStatus::kFailed);
+        EXPECT_EQ(read.error, std::make_error_code(std::errc::file_too_large));
+        return;
+    }
+    EXPECT_EQ(read.status, vevore::FileReadStatus::kRead);
+    EXPECT_EQ(read.bytes, "[S]\r\n");
+    EXPECT_FALSE(read.whole);
 }
 
 // Below 4 GiB, a file that a string of a 32-bit build cannot hold is

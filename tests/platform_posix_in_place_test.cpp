@@ -26,7 +26,6 @@
 #include "platform/posix/in_place_lock.h"
 #include "tests/profile_contents.h"
 #include "tests/scratch_files.h"
-#include "tools/file_access.h"
 
 namespace {
 
@@ -312,8 +311,9 @@ TEST_F(InPlaceTurns, ALoadWaitsForAnInPlaceSave) {
     save.join();
 }
 
-// The tool reads files itself, and takes the same turn.
-TEST_F(InPlaceTurns, TheToolsReadWaitsForAnInPlaceSave) {
+// A host's read through the public interface (as the tool reads files)
+// takes the same turn.
+TEST_F(InPlaceTurns, ReadFileStartWaitsForAnInPlaceSave) {
     const int fd = Open(O_RDWR);
     ASSERT_TRUE(posix::TakeWriteTurn(fd));
     ASSERT_EQ(::ftruncate(fd, 10), 0);
@@ -324,18 +324,19 @@ TEST_F(InPlaceTurns, TheToolsReadWaitsForAnInPlaceSave) {
         posix::EndWriteTurn(fd);
         ::close(fd);
     });
-    std::string bytes;
-    EXPECT_EQ(vevore_tool::ReadInput(path_, &bytes), vevore_tool::ReadStatus::kRead);
-    EXPECT_EQ(bytes, "new content");
+    const vevore::FileRead read = vevore::ReadFileStart(path_, 1000);
+    EXPECT_EQ(read.status, vevore::FileReadStatus::kRead);
+    EXPECT_EQ(read.bytes, "new content");
     save.join();
 }
 
 // A save that does not end: the load gives up after the wait and fails,
-// rather than read the file as it is.
+// rather than read the file as it is; so does a host's read, telling why.
 TEST_F(InPlaceTurns, ALoadGivesUpOnASaveThatDoesNotEnd) {
     const int fd = Open(O_RDWR);
     ASSERT_TRUE(posix::TakeWriteTurn(fd));
     EXPECT_EQ(ValueIn(path_), "<no load>");
+    EXPECT_EQ(vevore::ReadFileStart(path_, 1000).status, vevore::FileReadStatus::kBusy);
     ::close(fd);
     EXPECT_EQ(ValueIn(path_), "old");
 }

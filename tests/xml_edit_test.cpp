@@ -1,4 +1,4 @@
-// The tool's in-place edit of an XML profile's value (tools/xml_edit.h),
+// The in-place edit of an XML profile's value (vevore/xml_value_splice.h),
 // against the plain form it stands in for: Load, SetKey, Save. For random
 // profiles, written by Save and written by hand in other layouts, in three
 // code pages: a load of the edited bytes reads what a load of the saved
@@ -17,7 +17,6 @@
 #include "tests/code_page_scope.h"
 #include "tests/profile_contents.h"
 #include "tests/scratch_files.h"
-#include "tools/xml_edit.h"
 
 namespace {
 
@@ -101,8 +100,8 @@ SpliceResult RunSplice(const ScratchFolder& folder, const std::string& bytes,
                        const std::string& value) {
     SpliceResult result;
     CXmlProfile loaded;
-    std::optional<vevore_tool::IniSplice> splice =
-        vevore_tool::SpliceXmlValue(loaded, bytes, section, key, value);
+    std::optional<vevore::ByteSplice> splice =
+        vevore::SpliceXmlValue(loaded, bytes, section, key, value);
     result.sections = SectionNames(loaded);
     result.counters[0] = loaded.m_nDupKeys;
     result.counters[1] = loaded.m_nBadKeys;
@@ -364,7 +363,7 @@ TEST(XmlEditTest, LeavesToLoadAndSave) {
     };
     for (const Case& c : cases) {
         CXmlProfile loaded;
-        EXPECT_FALSE(vevore_tool::SpliceXmlValue(loaded, c.bytes, c.section, c.key, c.value))
+        EXPECT_FALSE(vevore::SpliceXmlValue(loaded, c.bytes, c.section, c.key, c.value))
             << c.why;
     }
 }
@@ -384,7 +383,7 @@ TEST(XmlEditTest, LeavesAProfileSaveRefusesToLoadAndSave) {
     ASSERT_FALSE(plain.refused);
     ASSERT_FALSE(plain.saved);
     CXmlProfile loaded;
-    EXPECT_FALSE(vevore_tool::SpliceXmlValue(loaded, bytes, "s", "k", "x"));
+    EXPECT_FALSE(vevore::SpliceXmlValue(loaded, bytes, "s", "k", "x"));
 }
 
 }  // namespace

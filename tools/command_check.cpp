@@ -1,14 +1,14 @@
 // vevore check FILE: loads a file and reports what the load skipped or
 // reads otherwise than a reader of the file would guess, line by line where
 // the file's form allows.
+#include <vevore/profile_check.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "command.h"
 #include "file_access.h"
-#include "ini_entries.h"
-#include "formats/profile_skips.h"
 #include "profile_io.h"
 #include "temp_file.h"
 #include "terminal_text.h"
@@ -16,6 +16,9 @@
 
 namespace vevore_tool {
 namespace {
+
+using vevore::IniFinding;
+using vevore::IniSurprise;
 
 struct CheckArguments {
     std::string file;
@@ -129,7 +132,7 @@ Findings CheckIni(const std::string& bytes, const LoadedInput& input, CXmlProfil
                   unsigned codepage) {
     Findings findings;
     TextConverter shown(IconvNameOf(codepage), TerminalCharset());
-    for (const IniFinding& finding : FindIniSurprises(bytes)) {
+    for (const IniFinding& finding : vevore::FindIniSurprises(bytes)) {
         findings.at_lines.push_back(std::to_string(finding.line) + ": " +
                                     DescribeIniFinding(finding, shown));
     }
@@ -143,8 +146,8 @@ Findings CheckXml(const CheckedInput& checked, const LoadedInput& input, CXmlPro
                   unsigned codepage) {
     Findings findings;
     TextConverter shown(IconvNameOf(codepage), TerminalCharset());
-    for (const vevore::ProfileSkip& skip : vevore::ListProfileSkips(
-             profile, checked.path().c_str(), CXmlProfile::ENCODING_AUTO)) {
+    for (const vevore::ProfileSkip& skip :
+         vevore::ListProfileSkips(profile, checked.path(), CXmlProfile::ENCODING_AUTO)) {
         findings.at_lines.push_back(std::to_string(skip.line) + ": " +
                                     DescribeXmlSkip(skip, shown));
     }

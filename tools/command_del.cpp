@@ -1,9 +1,10 @@
 // vevore del FILE SECTION [KEY]: removes a key or a whole section.
+#include <vevore/ini_edit.h>
+
 #include <memory>
 
 #include "command.h"
 #include "edit_in_place.h"
-#include "ini_edit.h"
 #include "profile_walk.h"
 #include "tool_error.h"
 
@@ -46,17 +47,18 @@ void Delete(const DelArguments& args, CXmlProfile& profile) {
     profile.SetKey(section, args.key.c_str(), nullptr, 0);
 }
 
-IniEditResult DeleteFromIniText(const DelArguments& args, const std::string& bytes) {
+vevore::IniEditResult DeleteFromIniText(const DelArguments& args, const std::string& bytes) {
+    using vevore::IniEditOutcome;
     const bool whole_section = args.key_given->count() == 0;
-    IniEditResult result;
+    vevore::IniEditResult result;
     if (whole_section) {
-        result = DeleteIniSection(bytes, args.section);
+        result = vevore::DeleteIniSection(bytes, args.section);
     } else if (args.key.empty()) {
         // Keys without a name cannot be named: each stays a key of its own.
-        result = DeleteIniSection(bytes, args.section);
+        result = vevore::DeleteIniSection(bytes, args.section);
         if (result.outcome == IniEditOutcome::kDone) result.outcome = IniEditOutcome::kNoKey;
     } else {
-        result = DeleteIniKey(bytes, args.section, args.key);
+        result = vevore::DeleteIniKey(bytes, args.section, args.key);
     }
     RequireIniEditDone(result, args.edit.file, args.section, args.key);
     return result;

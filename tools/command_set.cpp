@@ -1,13 +1,14 @@
 // vevore set FILE SECTION KEY VALUE: writes one key, creating what is missing.
+#include <vevore/ini_edit.h>
+#include <vevore/xml_value_splice.h>
+
 #include <memory>
 #include <optional>
 
 #include "command.h"
 #include "edit_in_place.h"
-#include "ini_edit.h"
 #include "storable.h"
 #include "tool_error.h"
-#include "xml_edit.h"
 
 namespace vevore_tool {
 namespace {
@@ -30,9 +31,10 @@ void RequireIniStorable(const SetArguments& args, unsigned codepage) {
     }
 }
 
-IniEditResult SetIniText(const SetArguments& args, unsigned codepage, const std::string& bytes) {
+vevore::IniEditResult SetIniText(const SetArguments& args, unsigned codepage,
+                                 const std::string& bytes) {
     RequireIniStorable(args, codepage);
-    IniEditResult result = SetIniKey(bytes, args.section, args.key, args.value);
+    vevore::IniEditResult result = vevore::SetIniKey(bytes, args.section, args.key, args.value);
     RequireIniEditDone(result, args.edit.file, args.section, args.key);
     return result;
 }
@@ -61,12 +63,12 @@ void SetKey(const SetArguments& args, unsigned codepage, CXmlProfile& profile,
     if (args.read_only) profile.SetReadOnly(stored, 1);
 }
 
-std::optional<IniSplice> SpliceXmlKey(const SetArguments& args, unsigned codepage,
-                                      CXmlProfile& loaded, const std::string& bytes) {
+std::optional<vevore::ByteSplice> SpliceXmlKey(const SetArguments& args, unsigned codepage,
+                                               CXmlProfile& loaded, const std::string& bytes) {
     if (WhyNotStorable(FileFormat::kXml, codepage, args.section, args.key, args.value)) {
         return std::nullopt;
     }
-    return SpliceXmlValue(loaded, bytes, args.section, args.key, args.value);
+    return vevore::SpliceXmlValue(loaded, bytes, args.section, args.key, args.value);
 }
 
 }  // namespace

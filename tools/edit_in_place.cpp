@@ -1,19 +1,18 @@
 #include "edit_in_place.h"
 
-#include <algorithm>
-#include <cstdint>
+#include <vevore/file_replace.h>
+
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "file_access.h"
-#include "platform/platform.h"
 #include "temp_file.h"
 #include "tool_error.h"
 
 namespace vevore_tool {
 namespace {
-
-namespace platform = vevore::platform;
 
 void RequireWholeLoad(const std::string& file, CXmlProfile& profile, const LoadedInput& input) {
     static const char kAdvice[] = "; not rewriting it (see vevore check; --force rewrites it)";
@@ -30,45 +29,31 @@ FileFormat FormatOf(const std::string& name, bool missing, const std::string& by
     return DetectFileKind(bytes).format;
 }
 
-bool WriteAll(platform::FileHandle file, std::string_view bytes) {
-    constexpr std::size_t kPiece = std::size_t{1} << 30;
-    bool written = true;
-    for (std::size_t at = 0; written && at < bytes.size(); at += kPiece) {
-        const auto count = static_cast<std::uint32_t>(std::min(kPiece, bytes.size() - at));
-        written = platform::WriteBytes(file, bytes.data() + at, count);
-    }
-    return written;
-}
-
 // Replaces the file by the edited bytes through the library's crash-safe
-// replace: a temporary file beside it, synced and renamed over it. The
-// unchanged runs are written from the bytes read, never copied first.
-void ReplaceFile(const std::string& path, std::string_view bytes, const IniEditResult& edit) {
-    platform::FileHandle file = platform::OpenReplace(path.c_str());
-    if (!platform::IsValid(file)) throw ToolError(kExitFileError, path, DescribeWriteFailure(path));
-    bool written = true;
+// replace. The unchanged runs are written from the bytes read, never copied
+// first.
+void ReplaceWithEdit(const std::string& path, std::string_view bytes,
+                     const std::vector<vevore::ByteSplice>& splices) {
+    std::vector<std::string_view> pieces;
+    pieces.reserve(splices.size() * 2 + 1);
     std::size_t copied = 0;
-    for (const IniSplice& splice : edit.splices) {
-        written = written && WriteAll(file, bytes.substr(copied, splice.begin - copied)) &&
-                  WriteAll(file, splice.text);
+    for (const vevore::ByteSplice& splice : splices) {
+        pieces.push_back(bytes.substr(copied, splice.begin - copied));
+        pieces.push_back(splice.text);
         copied = splice.end;
     }
-    written = written && WriteAll(file, bytes.substr(copied));
-    if (!written) {
-        platform::AbortReplace(file);
-        throw ToolError(kExitFileError, path, DescribeWriteFailure(path));
-    }
-    if (!platform::CommitReplace(file, true)) {
+    pieces.push_back(bytes.substr(copied));
+    if (!vevore::ReplaceFileContent(path, pieces)) {
         throw ToolError(kExitFileError, path, DescribeWriteFailure(path));
     }
 }
 
 void EditIni(const EditRequest& request, const std::string& bytes, const Edit& edit) {
-    const IniEditResult edited = edit.ini(bytes);
+    const vevore::IniEditResult edited = edit.ini(bytes);
     if (IsStandardStream(request.file)) {
-        WriteStandardOutput(ApplyIniEdit(bytes, edited));
+        WriteStandardOutput(vevore::ApplyIniEdit(bytes, edited));
     } else {
-        ReplaceFile(request.file, bytes, edited);
+        ReplaceWithEdit(request.file, bytes, edited.splices);
     }
 }
 
@@ -97,18 +82,17 @@ bool SpliceXml(const EditRequest& request, std::string& bytes, bool whole, const
     }
     if (!whole && ReadInput(request.file, &bytes) != ReadStatus::kRead) return false;
     CXmlProfile loaded;
-    std::optional<IniSplice> splice = edit.xml_splice(loaded, bytes);
+    std::optional<vevore::ByteSplice> splice = edit.xml_splice(loaded, bytes);
     if (!splice || !DescribeSkipped(loaded).empty()) return false;
-    IniEditResult result;
-    result.splices.push_back(std::move(*splice));
-    ReplaceFile(request.file, bytes, result);
+    ReplaceWithEdit(request.file, bytes, {std::move(*splice)});
     return true;
 }
 
 }  // namespace
 
-void RequireIniEditDone(const IniEditResult& result, const std::string& file,
+void RequireIniEditDone(const vevore::IniEditResult& result, const std::string& file,
                         const std::string& section, const std::string& key) {
+    using vevore::IniEditOutcome;
     const std::string& shown = result.section_name.empty() ? section : result.section_name;
     switch (result.outcome) {
         case IniEditOutcome::kDone:

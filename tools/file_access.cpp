@@ -1,5 +1,7 @@
 #include "file_access.h"
 
+#include <vevore/file_read.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
-#include "platform/posix/in_place_lock.h"
 #include "tool_error.h"
 
 namespace vevore_tool {
@@ -59,22 +61,31 @@ bool ReadAll(int fd, std::string* bytes, bool* too_large) {
     return true;
 }
 
-// Reads the first count bytes (fewer at the end of the file).
-bool ReadStart(int fd, std::size_t count, std::string* bytes) {
-    bytes->resize(count);
-    std::size_t used = 0;
-    while (used < count) {
-        ssize_t got = ::read(fd, &(*bytes)[used], count - used);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) break;
-        used += static_cast<std::size_t>(got);
-    }
-    bytes->resize(used);
-    return true;
-}
-
 std::string TooLarge() { return "larger than 2 GiB; not reading it"; }
+
+// Reads a regular file as the library's loads read it, holding a reader's
+// turn: a save that writes the file in place waits for this read, or this
+// read for it. Only the first count bytes when there are more.
+ReadStatus ReadRegularFile(const std::string& name, std::size_t count, std::string* bytes,
+                           bool* whole) {
+    const std::size_t most = static_cast<std::size_t>(
+        std::min<unsigned long long>(count, kMaxInputBytes));
+    vevore::FileRead read = vevore::ReadFileStart(name, most);
+    switch (read.status) {
+        case vevore::FileReadStatus::kRead:
+            break;
+        case vevore::FileReadStatus::kMissing:
+            return ReadStatus::kMissing;
+        case vevore::FileReadStatus::kBusy:
+            throw ToolError(kExitFileError, name, "locked by a save in progress");
+        case vevore::FileReadStatus::kFailed:
+            throw ToolError(kExitFileError, name, ReasonForErrno(read.error.value()));
+    }
+    if (!read.whole && most == kMaxInputBytes) throw ToolError(kExitFileError, name, TooLarge());
+    *whole = read.whole;
+    *bytes = std::move(read.bytes);
+    return ReadStatus::kRead;
+}
 
 }  // namespace
 
@@ -112,28 +123,13 @@ ReadStatus ReadInputStart(const std::string& name, std::size_t count, std::strin
     if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
         throw ToolError(kExitFileError, name, "not a regular file or a pipe");
     }
-    const bool regular = S_ISREG(info.st_mode);
-    if (regular && static_cast<unsigned long long>(info.st_size) > kMaxInputBytes) {
-        throw ToolError(kExitFileError, name, TooLarge());
-    }
+    if (S_ISREG(info.st_mode)) return ReadRegularFile(name, count, bytes, whole);
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return ReadStatus::kMissing;
         throw ToolError(kExitFileError, name, ReasonForErrno(errno));
     }
-    // A reader's turn, as the library's loads take it: a save that writes
-    // the file in place waits for this read, or this read for it.
-    if (regular && !vevore::platform::posix::TakeReadTurn(fd)) {
-        ::close(fd);
-        throw ToolError(kExitFileError, name, "locked by a save in progress");
-    }
-    bool ok;
-    if (regular && static_cast<unsigned long long>(info.st_size) > count) {
-        *whole = false;
-        ok = ReadStart(fd, count, bytes);
-    } else {
-        ok = ReadAll(fd, bytes, &too_large);
-    }
+    const bool ok = ReadAll(fd, bytes, &too_large);
     int error = errno;
     ::close(fd);
     if (!ok) throw ToolError(kExitFileError, name, ReasonForErrno(error));

@@ -1,5 +1,7 @@
 #include "file_lock.h"
 
+#include <vevore/file_replace.h>
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -10,15 +12,14 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "file_access.h"
-#include "platform/platform.h"
 #include "tool_error.h"
 
 namespace vevore_tool {
 namespace {
 
-namespace platform = vevore::platform;
 using Clock = std::chrono::steady_clock;
 
 // Room left in a file name for the suffix of the name a removed file is
@@ -33,15 +34,15 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // follows; "" when its links cannot be followed at all (the read or the
 // save that comes next reports why). Throws for a link a save refuses.
 std::string WriteTargetOf(const std::string& name) {
-    std::string target;
-    switch (platform::ResolveWriteTarget(name.c_str(), &target)) {
-        case platform::WriteTarget::kFound:
-            return target;
-        case platform::WriteTarget::kForeignLink:
+    vevore::SaveTarget target = vevore::ResolveSaveTarget(name);
+    switch (target.kind) {
+        case vevore::SaveTargetKind::kFound:
+            return std::move(target.path);
+        case vevore::SaveTargetKind::kForeignLink:
             throw ToolError(kExitFileError, name,
                             "leads through a symbolic link of another user in a shared sticky "
                             "folder; not following it");
-        case platform::WriteTarget::kUnresolved:
+        case vevore::SaveTargetKind::kUnresolved:
             break;
     }
     return std::string();
@@ -49,10 +50,10 @@ std::string WriteTargetOf(const std::string& name) {
 
 // True when name leads to the file open on fd, as a save would follow it.
 bool NameLeadsTo(const std::string& name, int fd) {
-    std::string target;
+    const vevore::SaveTarget target = vevore::ResolveSaveTarget(name);
     struct stat named, open;
-    return platform::ResolveWriteTarget(name.c_str(), &target) == platform::WriteTarget::kFound &&
-           ::lstat(target.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+    return target.kind == vevore::SaveTargetKind::kFound &&
+           ::lstat(target.path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
            SameFile(named, open);
 }
 

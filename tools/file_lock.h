@@ -5,8 +5,8 @@
 //
 // The lock is flock(2) on a descriptor of the file itself (the final target
 // of a symbolic link, following the links a save follows: see
-// vevore::platform::ResolveWriteTarget; another user's link in a shared
-// sticky folder is refused). flock rather than classic POSIX record locks:
+// vevore::ResolveSaveTarget; another user's link in a shared sticky folder
+// is refused). flock rather than classic POSIX record locks:
 // it belongs to the open file, not to the process, so the library's own
 // opens and closes of the same file cannot drop it; and rather than open
 // file description record locks (F_OFD_SETLKW), which would do as well,

@@ -1,16 +1,15 @@
 #include "profile_io.h"
 
+#include <vevore/profile_check.h>
+#include <vevore/xml_root_name.h>
+
 #include <string_view>
 #include <utility>
 
 #include "file_access.h"
-#include "ini_entries.h"
-#include "formats/profile_skips.h"
 #include "profile_walk.h"
 #include "temp_file.h"
 #include "tool_error.h"
-#include "xml/xml_file_text.h"
-#include "xml/xml_scan.h"
 
 namespace vevore_tool {
 namespace {
@@ -25,43 +24,18 @@ bool HasContent(const std::string& bytes) {
     return bytes.find_first_not_of(kNothing, 0, sizeof kNothing) != std::string::npos;
 }
 
-// Takes the root's name from the scan that Load runs and ends it there: no
-// element tree is built, whatever follows the root.
-class RootNameReader {
-public:
-    static constexpr bool kKeepsText = false;
-    void ReplaceText(std::string_view) {}
-    void ClearText() {}
-    bool NameRoot(std::string_view name, std::string_view) {
-        name_.assign(name);
-        return false;
-    }
-    bool OpenChild(std::string_view, std::string_view, std::size_t) { return false; }
-    void CloseCurrent(std::string_view) {}
-
-    const std::string& name() const { return name_; }
-
-private:
-    std::string name_;
-};
-
 // True when the document's first element carries the profile's root name,
 // told as Load tells it. The library accepts any other document as an empty
 // profile, which the tool must not take for one (it would overwrite the
 // file).
 bool RootIsProfile(const std::string& path, const CXmlProfile& profile) {
-    std::string text;
-    if (!vevore::xml::ReadFileText(path.c_str(), CXmlParser::ENCODING_AUTO, text)) return false;
-    vevore::xml::BlankLineBreaksAndTabs(text);
-    RootNameReader reader;
-    vevore::xml::ScanDocument(text, reader);
-    return reader.name() == profile.m_strTagProfile;
+    return vevore::ReadXmlRootName(path, CXmlParser::ENCODING_AUTO) == profile.m_strTagProfile;
 }
 
 // The line of the early stop that the profile check finds in the file, or 0.
 std::size_t FindStopLine(const std::string& path, const CXmlProfile& profile) {
     for (const vevore::ProfileSkip& skip :
-         vevore::ListProfileSkips(profile, path.c_str(), CXmlProfile::ENCODING_AUTO)) {
+         vevore::ListProfileSkips(profile, path, CXmlProfile::ENCODING_AUTO)) {
         if (skip.kind == vevore::ProfileSkip::kStopsEarly) return skip.line;
     }
     return 0;
@@ -139,7 +113,7 @@ LoadedInput LoadProfile(const std::string& name, std::optional<FileFormat> force
     }
     if (input.kind.format == FileFormat::kIni) {
         // Read whole already: loaded from the bytes just counted, not read again.
-        input.ini_entry_lines = CountIniEntryLines(bytes);
+        input.ini_entry_lines = vevore::CountIniEntryLines(bytes);
         profile.LoadInitMem(std::move(bytes));
         return input;
     }

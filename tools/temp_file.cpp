@@ -1,5 +1,7 @@
 #include "temp_file.h"
 
+#include <vevore/file_replace.h>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,16 +17,6 @@ std::string TempFolder() {
     return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
 
-bool WriteFully(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote <= 0) return false;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
 }  // namespace
 
 TempFile::TempFile(const std::string& content) {
@@ -33,9 +25,11 @@ TempFile::TempFile(const std::string& content) {
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0) throw ToolError(kExitFileError, TempFolder(), "cannot create a temporary file");
-    bool written = WriteFully(fd, content);
-    if (::close(fd) != 0) written = false;
-    if (!written) {
+    ::close(fd);
+    // The library's replace writes the content: the name stays this user's
+    // own file (mode 0600, as mkstemp made it), never one another user put
+    // there, and it is complete once in place.
+    if (!content.empty() && !vevore::ReplaceFileContent(name.data(), {content})) {
         ::unlink(name.data());
         throw ToolError(kExitFileError, TempFolder(), "cannot write a temporary file");
     }

@@ -9,9 +9,11 @@
 namespace vevore_tool {
 
 // Created by mkstemp in $TMPDIR (or /tmp), readable and writable by this
-// user only, holding the given bytes (written through the descriptor that
-// mkstemp opened, so no other file can take its place); removed when the
-// object goes. Throws ToolError (file error) when it cannot be created.
+// user only, holding the given bytes, which the library's replace
+// (vevore::ReplaceFileContent) writes under that name: in a sticky folder such as
+// /tmp no other user can take the name away, and the replace follows no
+// link another user planted there. Removed when the object goes. Throws
+// ToolError (file error) when it cannot be created or written.
 class TempFile {
 public:
     explicit TempFile(const std::string& content = std::string());

@@ -1,6 +1,5 @@
 // vevore: reads, edits and converts profiles (XML profile files and INI
-// files) from the shell, through the library's public interface but where it
-// needs the library's own reader and replace (see tools/CMakeLists.txt).
+// files) from the shell, a client of the library's public interface alone.
 #include <vevore/vevore.h>
 
 #include <CLI/CLI.hpp>

@@ -1,4 +1,6 @@
-// Lines as a text editor counts them, for messages that point at a line.
+// Lines as a text editor counts them, for messages that point at a line:
+// the lines of the profile check (vevore/profile_check.h) and of the INI
+// reader's placing of lines (LocateIniLines).
 //
 // CR LF ends one line, and so does a lone CR or a lone LF, byte by byte
 // (also a byte that is the trail of a double-byte character: an editor

@@ -115,7 +115,9 @@ public:
 // Reads text as ReadIni reads it (the text, not the file's bytes: pass
 // DecodeIniText's result) and reports every line that is not empty after
 // trimming. The headers and entries it reports are exactly those ReadIni
-// passes on, with the same views. Slower than ReadIni, which a load uses.
+// passes on, with the same views. Slower than ReadIni, which a load uses;
+// the lossless editor (vevore/ini_edit.h) and the INI side of the profile
+// check (vevore/profile_check.h) place lines with it.
 void LocateIniLines(std::string_view text, IniLineVisitor& visitor);
 
 // The text that ReadIni parses: without a mark, the bytes themselves (then

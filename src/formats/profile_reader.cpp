@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/path_text.h"
 #include "platform/platform.h"
 #include "runtime/record_pool.h"
 #include "formats/editor_lines.h"
@@ -28,6 +29,7 @@
 #include "formats/profile_skips.h"
 #include "formats/reading_stop.h"
 #include "formats/xml_escape.h"
+#include "vevore/profile_check.h"
 #include "vevore/xml_parser.h"
 #include "vevore/xml_profile.h"
 #include "xml/xml_attribute.h"
@@ -486,12 +488,13 @@ bool EndsInsideAnElement(const std::string& text, const std::string& root, std::
 
 }  // namespace
 
-std::vector<ProfileSkip> ListProfileSkips(const CXmlProfile& profile, const char* fileName,
+std::vector<ProfileSkip> ListProfileSkips(const CXmlProfile& profile, std::string_view fileName,
                                           CXmlProfile::ENCODING encoding) {
+    const std::optional<std::string> path = PathText(fileName);
     std::string text;
     bool goesOnAfterZero = false;
-    if (fileName == nullptr ||
-        !xml::ReadFileText(fileName, static_cast<CXmlParser::ENCODING>(encoding), text,
+    if (!path ||
+        !xml::ReadFileText(path->c_str(), static_cast<CXmlParser::ENCODING>(encoding), text,
                            goesOnAfterZero) ||
         text.empty()) {
         return {};
@@ -606,8 +609,8 @@ private:
 
 }  // namespace
 
-ValuePlace FindValuePlace(CXmlProfile& profile, std::string_view text, const std::string& section,
-                          const std::string& key) {
+ValuePlace FindValuePlace(CXmlProfile& profile, std::string_view text, std::string_view section,
+                          std::string_view key) {
     const std::string blanked = xml::CopyBlanked(text);
     ValueFinder finder(blanked, profile, section, key);
     ProfileStreamReader<ValueFinder> reader(profile, finder, blanked);

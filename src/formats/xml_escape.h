@@ -1,6 +1,7 @@
-// The escaping that Save gives each section name, key name and value, for
-// an editor that writes a value into a profile file's bytes itself and must
-// write exactly what a save would.
+// The escaping that Save gives each section name, key name and value; also
+// the escaping of SpliceXmlValue (vevore/xml_value_splice.h), which writes a
+// value into a profile file's bytes itself and must write exactly what a
+// save would.
 #ifndef VEVORE_FORMATS_XML_ESCAPE_H
 #define VEVORE_FORMATS_XML_ESCAPE_H
 

@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace vevore::platform {
 
@@ -28,6 +29,13 @@ inline bool IsValid(FileHandle file) { return file != nullptr && file != Invalid
 // and an in-place save for the reads of its file (see OpenReplace).
 constexpr unsigned kInPlaceTurnWaitMs = 5000;
 
+// Why an open for reading gave InvalidHandle().
+struct ReadRefusal {
+    enum Cause { kMissing, kBusy, kOther };
+    Cause cause = kOther;
+    std::error_code error;  // kMissing, kOther: the system's reason (errno, GetLastError)
+};
+
 // Opens an existing regular file for reading, shared with readers and
 // writers. Until the handle is closed, no save of this library overwrites
 // the file in place (a save that replaces it by a rename may; the handle
@@ -37,8 +45,9 @@ constexpr unsigned kInPlaceTurnWaitMs = 5000;
 // the time, in 64 bits on every build: the file may grow or shrink while it
 // is read. InvalidHandle() when it is missing, is no regular file (a folder,
 // a pipe, a device) or cannot be opened, or when that save has not ended
-// after the wait.
-FileHandle OpenExisting(const char* path, std::uint64_t* size = nullptr);
+// after the wait (kBusy); then *why, when given, tells which.
+FileHandle OpenExisting(const char* path, std::uint64_t* size = nullptr,
+                        ReadRefusal* why = nullptr);
 
 // One read of up to count bytes into buffer, with one call of the system;
 // *read receives how many, 0 at the end of the file. Fewer than count is no

@@ -19,8 +19,8 @@
 
 #include "tests/other_user.h"
 #include "tests/scratch_files.h"
-#include "tools/file_lock.h"
-#include "tools/tool_error.h"
+#include "file_lock.h"
+#include "tool_error.h"
 
 extern "C" int __real_flock(int fd, int operation);
 extern "C" int __real_rename(const char* from, const char* to);

@@ -15,29 +15,54 @@ namespace vevore::platform {
 using posix::File;
 using posix::FromHandle;
 
-int posix::OpenRegularForReading(const char* path, struct stat* info) {
-    if (path == nullptr) return -1;
+namespace {
+
+// Fills *why, when given, for a failure with errno error; returns -1.
+int Refused(ReadRefusal* why, int error) {
+    if (why != nullptr) {
+        why->cause = error == ENOENT ? ReadRefusal::kMissing : ReadRefusal::kOther;
+        why->error = std::error_code(error, std::generic_category());
+    }
+    return -1;
+}
+
+// Closes fd and reports the failure (error, taken before the close) as
+// Refused does.
+int ClosedAndRefused(int fd, ReadRefusal* why, int error) {
+    ::close(fd);
+    return Refused(why, error);
+}
+
+}  // namespace
+
+int posix::OpenRegularForReading(const char* path, struct stat* info, ReadRefusal* why) {
+    if (path == nullptr) return Refused(why, EINVAL);
     // Opened without blocking, so that a named pipe with no writer cannot
     // hang the caller; only regular files are files here (a folder, a pipe
     // or a device is refused, as it cannot be opened as a file elsewhere).
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return -1;
+    if (fd < 0) return Refused(why, errno);
     // The reader's turn: an in-place save of the file waits for this read,
     // or this read for it, so that it sees one whole content. The status
     // comes after it, so that the size is that content's.
-    if (!posix::TakeReadTurn(fd) || ::fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+    if (!posix::TakeReadTurn(fd)) {
         ::close(fd);
+        if (why != nullptr) *why = ReadRefusal{ReadRefusal::kBusy, std::error_code()};
         return -1;
+    }
+    if (::fstat(fd, info) != 0) return ClosedAndRefused(fd, why, errno);
+    if (!S_ISREG(info->st_mode)) {
+        return ClosedAndRefused(fd, why, S_ISDIR(info->st_mode) ? EISDIR : EINVAL);
     }
     return fd;
 }
 
-FileHandle OpenExisting(const char* path, std::uint64_t* size) {
+FileHandle OpenExisting(const char* path, std::uint64_t* size, ReadRefusal* why) {
     struct stat info {};
-    const int fd = posix::OpenRegularForReading(path, &info);
+    const int fd = posix::OpenRegularForReading(path, &info, why);
     if (fd < 0) return InvalidHandle();
     if (info.st_size < 0) {
-        ::close(fd);
+        ClosedAndRefused(fd, why, EIO);
         return InvalidHandle();
     }
     // O_NONBLOCK stays set: a regular file's reads do not block, so it

@@ -44,9 +44,9 @@ bool WriteAll(int fd, const char* data, std::size_t count);
 // status in *info, holding a reader's turn (in_place_lock.h) until it is
 // closed; the status is taken once the turn is held, so its size is that of
 // the content the reads see. -1 (nothing left open) unless it is a regular
-// file, or when an in-place save still writes it after the wait.
-// O_NONBLOCK stays set.
-int OpenRegularForReading(const char* path, struct stat* info);
+// file, or when an in-place save still writes it after the wait, with *why
+// (when given) telling which. O_NONBLOCK stays set.
+int OpenRegularForReading(const char* path, struct stat* info, ReadRefusal* why = nullptr);
 
 // ResolveWriteTarget, also giving the target's lstat status in *info and
 // whether it exists.

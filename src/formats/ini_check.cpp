@@ -1,26 +1,24 @@
-#include "ini_entries.h"
-
+// The INI side of the profile check (vevore/profile_check.h): the reader's
+// own placing of every line (LocateIniLines), and what a load keeps of it.
 #include <algorithm>
 #include <unordered_map>
 
 #include "base/codepage.h"
 #include "formats/ini_reader.h"
+#include "vevore/profile_check.h"
 
-namespace vevore_tool {
+namespace vevore {
 namespace {
-
-using vevore::IniLine;
-using vevore::IniLineKind;
 
 // Runs the reader over text as DecodeIniText gives it.
 template <class Function>
 void ForEachLine(std::string_view text, Function function) {
-    struct Adapter : vevore::IniLineVisitor {
+    struct Adapter : IniLineVisitor {
         explicit Adapter(Function& f) : f(f) {}
         void OnLine(const IniLine& line) override { f(line); }
         Function& f;
     } adapter(function);
-    vevore::LocateIniLines(text, adapter);
+    LocateIniLines(text, adapter);
 }
 
 bool StartsWith(std::string_view text, const IniLine& line, char c) {
@@ -30,7 +28,7 @@ bool StartsWith(std::string_view text, const IniLine& line, char c) {
 class SurpriseFinder {
 public:
     explicit SurpriseFinder(std::string_view bytes)
-        : text_(vevore::DecodeIniText(bytes, &converted_)) {}
+        : text_(DecodeIniText(bytes, &converted_)) {}
 
     std::vector<IniFinding> Run() {
         ForEachLine(text_, [this](const IniLine& line) { Take(line); });
@@ -54,7 +52,7 @@ private:
             case IniLineKind::kHeader:
                 seen_header_ = true;
                 section_ = std::string(line.name);
-                folded_section_ = vevore::FoldCase(line.name);
+                folded_section_ = FoldCase(line.name);
                 break;
             case IniLineKind::kIgnoredEntry:
                 Add(seen_header_ ? IniSurprise::kUnderEmptySection
@@ -80,7 +78,7 @@ private:
     // Names meet case-insensitively, and a section named twice is one.
     void TakeKey(const IniLine& line) {
         KeyLine current{Finding(IniSurprise::kHashKey, line), StartsWith(text_, line, '#')};
-        std::string id = folded_section_ + '\0' + vevore::FoldCase(line.name);
+        std::string id = folded_section_ + '\0' + FoldCase(line.name);
         auto [found, added] = last_line_of_key_.try_emplace(std::move(id), current);
         if (added) return;
         IniFinding hidden = std::move(found->second.finding);
@@ -106,10 +104,10 @@ private:
 
 }  // namespace
 
-std::size_t CountIniEntryLines(const std::string& bytes) {
+std::size_t CountIniEntryLines(std::string_view bytes) {
     std::size_t count = 0;
     std::string converted;
-    const std::string_view text = vevore::DecodeIniText(bytes, &converted);
+    const std::string_view text = DecodeIniText(bytes, &converted);
     ForEachLine(text, [&](const IniLine& line) {
         count += line.kind == IniLineKind::kEntry || line.kind == IniLineKind::kIgnoredEntry;
     });
@@ -120,4 +118,4 @@ std::vector<IniFinding> FindIniSurprises(std::string_view bytes) {
     return SurpriseFinder(bytes).Run();
 }
 
-}  // namespace vevore_tool
+}  // namespace vevore

@@ -1,16 +1,19 @@
-#include "xml_edit.h"
+// The XML value splice (vevore/xml_value_splice.h): the reader finds the
+// value (FindValuePlace), Save's escaping writes the new one.
+#include "vevore/xml_value_splice.h"
 
 #include <cstring>
+#include <string>
 
 #include "formats/profile_skips.h"
 #include "formats/xml_escape.h"
 
-namespace vevore_tool {
+namespace vevore {
 namespace {
 
 // Text that Load reads byte for byte: no UTF-16 mark to convert from and no
 // zero byte to end the text early, so places in it are places in the file.
-bool IsAnsiFileText(const std::string& bytes) {
+bool IsAnsiFileText(std::string_view bytes) {
     if (bytes.empty()) return false;
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') return false;
     return std::memchr(bytes.data(), '\0', bytes.size()) == nullptr;
@@ -18,11 +21,11 @@ bool IsAnsiFileText(const std::string& bytes) {
 
 }  // namespace
 
-std::optional<IniSplice> SpliceXmlValue(CXmlProfile& loaded, const std::string& bytes,
-                                        const std::string& section, const std::string& key,
-                                        const std::string& value) {
+std::optional<ByteSplice> SpliceXmlValue(CXmlProfile& loaded, std::string_view bytes,
+                                         std::string_view section, std::string_view key,
+                                         std::string_view value) {
     if (!IsAnsiFileText(bytes)) return std::nullopt;
-    const vevore::ValuePlace place = vevore::FindValuePlace(loaded, bytes, section, key);
+    const ValuePlace place = FindValuePlace(loaded, bytes, section, key);
     if (!place.found || place.read_only || !place.in_text || !place.savable || place.stops_early) {
         return std::nullopt;
     }
@@ -32,9 +35,9 @@ std::optional<IniSplice> SpliceXmlValue(CXmlProfile& loaded, const std::string& 
         bytes[place.end] != '"') {
         return std::nullopt;
     }
-    IniSplice splice{place.begin, place.end, std::string()};
-    if (!vevore::AppendXmlEscaped(splice.text, value, false)) return std::nullopt;
+    ByteSplice splice{place.begin, place.end, std::string()};
+    if (!AppendXmlEscaped(splice.text, std::string(value), false)) return std::nullopt;
     return splice;
 }
 
-}  // namespace vevore_tool
+}  // namespace vevore

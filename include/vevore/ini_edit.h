@@ -1,19 +1,22 @@
 // Lossless edits of an INI file's bytes: set one key, delete one key or one
 // section, changing only the lines that must change. Every other byte stays
 // as it was: comments, blank lines, spacing around "=", line ends, a byte
-// order mark, lines the library passes over.
+// order mark, lines the reader passes over. A host can so edit a file that
+// people also edit by hand without losing their comments.
 //
 // Which lines hold a section or key is decided by the library's own INI
-// reader (LocateIniLines), in the library's selected code page, so that
-// LoadIni of the result sees exactly the edit and nothing else:
-//   - sections and keys are matched case-insensitively (EqualsNoCase), every
-//     block of a section named more than once counts, entries before the
-//     first header or under an empty name belong to no section;
+// reader, in the library's selected code page, so that LoadIni of the
+// result sees exactly the edit and nothing else:
+//   - sections and keys are matched case-insensitively, as FindSection and
+//     FindKey match them; every block of a section named more than once
+//     counts; entries before the first header or under an empty name belong
+//     to no section;
 //   - set replaces the value in the key's last line (the one LoadIni ends
 //     with), or adds "key=value" after the last entry of the section's last
 //     block, or appends "[section]" and "key=value" at the end of the file;
-//   - del of a key removes every line LoadIni takes for it, line end and all;
-//   - del of a section removes each of its blocks: every line from its
+//   - delete of a key removes every line LoadIni takes for it, line end and
+//     all;
+//   - delete of a section removes each of its blocks: every line from its
 //     header up to the next header, comments and lines without "=" included.
 // New lines take the line end of the line they follow, else the file's most
 // common one (CR LF when it has none), and a last line without a line end
@@ -31,55 +34,57 @@
 // the file's own encoding, and only the part of it that changes: the key
 // text of a line whose value is replaced stays as its bytes were.
 //
-// Pure functions of their arguments and the selected code page. Names and
-// values must be ones an INI line can hold (see WhyNotStorable: no line
-// break, no blank at either end, no "=" in the key, a key starting with
-// neither "[" nor ";"); an empty value is fine.
-#ifndef VEVORE_TOOLS_INI_EDIT_H
-#define VEVORE_TOOLS_INI_EDIT_H
+// Names and values must be ones an INI line can hold (WhyNotStorable of
+// storable_entry.h for FileForm::kIni says so: no line break, no blank at
+// either end, no "=" in the key, a key starting with neither "[" nor ";");
+// an empty value is fine. The edit only places them.
+//
+// Failures are results (IniEditResult::outcome), never exceptions; only an
+// allocation failure propagates as std::bad_alloc. Thread-safety: pure
+// functions of their arguments and the process-wide code page, which must
+// not change meanwhile.
+#ifndef VEVORE_INI_EDIT_H
+#define VEVORE_INI_EDIT_H
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace vevore_tool {
+#include "vevore/byte_splice.h"
+#include "vevore/export.h"
+
+namespace vevore {
 
 enum class IniEditOutcome {
     kDone,
-    kNoSection,       // del: the file has no section of that name
-    kNoKey,           // del: the section has no key of that name
+    kNoSection,       // delete: the file has no section of that name
+    kNoKey,           // delete: the section has no key of that name
     kUnencodable,     // set: a name or value has a character the file's encoding lacks
     kEndsInLeadByte,  // set: the file ends in a lone lead byte, which a new line would pair with
     kOddUtf16,        // UTF-16 text of an odd number of bytes: where a line ends is unclear
 };
 
-// One change of the file's bytes: [begin, end) becomes text.
-struct IniSplice {
-    std::size_t begin, end;
-    std::string text;
-};
-
 struct IniEditResult {
     IniEditOutcome outcome = IniEditOutcome::kDone;
-    std::vector<IniSplice> splices;  // kDone: the changes, in file order, none overlapping
+    std::vector<ByteSplice> splices;  // kDone: the changes, in file order, none overlapping
     std::string section_name;  // the section's name as first met in the file, when it has one
 };
 
-// The new file: bytes with the result's changes made.
-std::string ApplyIniEdit(std::string_view bytes, const IniEditResult& result);
+// The new file: bytes with the result's changes made. The result must come
+// from an edit of these bytes.
+VEVORE_API std::string ApplyIniEdit(std::string_view bytes, const IniEditResult& result);
 
-// Sets section/key to value.
-IniEditResult SetIniKey(std::string_view bytes, std::string_view section, std::string_view key,
-                        std::string_view value);
+// Sets section/key to value in the file's bytes.
+VEVORE_API IniEditResult SetIniKey(std::string_view bytes, std::string_view section,
+                                   std::string_view key, std::string_view value);
 
 // Removes every line of the key in the section.
-IniEditResult DeleteIniKey(std::string_view bytes, std::string_view section,
-                           std::string_view key);
+VEVORE_API IniEditResult DeleteIniKey(std::string_view bytes, std::string_view section,
+                                      std::string_view key);
 
 // Removes every block of the section.
-IniEditResult DeleteIniSection(std::string_view bytes, std::string_view section);
+VEVORE_API IniEditResult DeleteIniSection(std::string_view bytes, std::string_view section);
 
-}  // namespace vevore_tool
+}  // namespace vevore
 
 #endif

@@ -1,23 +1,24 @@
-#include "ini_edit.h"
+// The lossless INI editor (vevore/ini_edit.h), over the reader's own
+// placing of every line (LocateIniLines).
+#include "vevore/ini_edit.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "base/codepage.h"
-#include "base/utf8.h"
+#include "base/utf16_units.h"
+#include "base/utf8_utf16.h"
 #include "platform/platform.h"
 #include "formats/ini_reader.h"
 
-namespace vevore_tool {
+namespace vevore {
 namespace {
 
-using vevore::IniLine;
-using vevore::IniLineKind;
-
 // The reader's blanks, for a byte or a UTF-16 unit (every blank is ASCII).
-bool IsIniBlank(unsigned c) { return c < 0x80 && vevore::IsIniBlank(static_cast<char>(c)); }
+bool IsIniBlankUnit(unsigned c) { return c < 0x80 && IsIniBlank(static_cast<char>(c)); }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -25,21 +26,8 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 enum class Encoding { kCodePage, kUtf8, kUtf16Le, kUtf16Be };
 
-// UTF-16 code units to UTF-8; a lone surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view units) {
-    std::string out;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t code = units[i];
-        if (code >= 0xD800 && code < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] < 0xE000) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
-        } else if (code >= 0xD800 && code < 0xE000) {
-            code = 0xFFFD;
-        }
-        vevore::AppendUtf8(&out, code);
-    }
-    return out;
-}
+// What a lone surrogate becomes when a value is written as UTF-8.
+constexpr std::uint32_t kLoneSurrogateInUtf8 = 0xFFFD;
 
 // The file's bytes and the text the reader reads from them, with the way
 // back from a line of the text to its bytes.
@@ -59,7 +47,7 @@ public:
             encoding_ = bytes[0] == '\xFF' ? Encoding::kUtf16Le : Encoding::kUtf16Be;
             mark_ = unit_ = 2;
         }
-        text_ = vevore::DecodeIniText(bytes, &converted_);
+        text_ = DecodeIniText(bytes, &converted_);
         converted_view_ = text_.data() != bytes.data() + mark_;
         if (converted_view_) IndexLines();
     }
@@ -92,15 +80,15 @@ public:
         if (!converted_view_) return {mark_ + entry.valueBegin, mark_ + entry.textEnd, true};
         const std::size_t begin = LineBegin(entry);
         std::size_t end = LineEnd(entry);
-        while (end > begin && IsIniBlank(UnitAt(end - unit_))) end -= unit_;
+        while (end > begin && IsIniBlankUnit(UnitAt(end - unit_))) end -= unit_;
         std::size_t value = begin;
         while (value < end && UnitAt(value) != '=') value += unit_;
         value = std::min(value + unit_, end);
-        while (value < end && IsIniBlank(UnitAt(value))) value += unit_;
+        while (value < end && IsIniBlankUnit(UnitAt(value))) value += unit_;
         std::string before(bytes_.substr(0, mark_));
         before += bytes_.substr(begin, value - begin);
         std::string converted;
-        const bool exact = vevore::DecodeIniText(before, &converted) ==
+        const bool exact = DecodeIniText(before, &converted) ==
                            text_.substr(entry.begin, entry.valueBegin - entry.begin);
         return {exact ? value : begin, end, exact};
     }
@@ -109,16 +97,11 @@ public:
     // would not come back as it was.
     std::optional<std::string> Encode(std::string_view text) const {
         if (!converted_view_) return std::string(text);
-        std::u16string units = vevore::platform::AnsiToUtf16(text);
-        if (vevore::platform::Utf16ToAnsi(units) != text) return std::nullopt;
-        if (encoding_ == Encoding::kUtf8) return Utf16ToUtf8(units);
+        std::u16string units = platform::AnsiToUtf16(text);
+        if (platform::Utf16ToAnsi(units) != text) return std::nullopt;
+        if (encoding_ == Encoding::kUtf8) return Utf16ToUtf8(units, kLoneSurrogateInUtf8);
         std::string out;
-        out.reserve(units.size() * 2);
-        for (char16_t unit : units) {
-            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-            out += encoding_ == Encoding::kUtf16Le ? low : high;
-            out += encoding_ == Encoding::kUtf16Le ? high : low;
-        }
+        AppendUnitBytes(units, Utf16Order(), &out);
         return out;
     }
 
@@ -129,7 +112,11 @@ private:
         const auto first = static_cast<unsigned char>(bytes_[at]);
         if (unit_ == 1) return first;
         const auto second = static_cast<unsigned char>(bytes_[at + 1]);
-        return encoding_ == Encoding::kUtf16Le ? (second << 8 | first) : (first << 8 | second);
+        return UnitOfBytes(first, second, Utf16Order());
+    }
+
+    ByteOrder Utf16Order() const {
+        return encoding_ == Encoding::kUtf16Le ? ByteOrder::kLittleEndian : ByteOrder::kBigEndian;
     }
 
     // line_starts_[N - 1]: where line N starts; CR LF, CR and LF each end one.
@@ -160,7 +147,7 @@ struct LastLine {
 
 // The lines of one section, and of one key in it when a key is given: a
 // single pass of the reader, keeping only what an edit needs.
-class SectionFinder : public vevore::IniLineVisitor {
+class SectionFinder : public IniLineVisitor {
 public:
     struct Block {
         IniLine header;
@@ -174,14 +161,14 @@ public:
         last_line_ = LastLine{line.begin, line.breakBegin};
         if (line.kind == IniLineKind::kHeader) {
             if (in_section_) blocks_.back().next_header = line;
-            in_section_ = !line.name.empty() && vevore::EqualsNoCase(line.name, section_);
+            in_section_ = !line.name.empty() && EqualsNoCase(line.name, section_);
             if (in_section_) {
                 blocks_.push_back({line, std::nullopt});
                 last_in_section_ = line;
             }
         } else if (in_section_ && line.kind == IniLineKind::kEntry) {
             last_in_section_ = line;
-            if (key_ && vevore::EqualsNoCase(line.name, *key_)) key_lines_.push_back(line);
+            if (key_ && EqualsNoCase(line.name, *key_)) key_lines_.push_back(line);
         }
     }
 
@@ -231,7 +218,7 @@ std::optional<std::string> BreakBeforeAppended(std::string_view text,
                                                const std::optional<LastLine>& last_line) {
     if (text.empty()) return std::string();
     if (last_line && last_line->breakBegin == text.size()) {
-        if (vevore::EndsInLoneLeadByte(text.substr(last_line->begin))) return std::nullopt;
+        if (EndsInLoneLeadByte(text.substr(last_line->begin))) return std::nullopt;
         return std::string(PrevailingBreak(text));
     }
     // After the last line's break only blanks follow, each a character.
@@ -250,7 +237,7 @@ IniEditResult Failed(IniEditOutcome outcome, const SectionFinder* finder = nullp
 }
 
 // The splices come in file order: they follow the lines they change.
-IniEditResult Done(std::vector<IniSplice> splices, const SectionFinder& finder) {
+IniEditResult Done(std::vector<ByteSplice> splices, const SectionFinder& finder) {
     IniEditResult result = Failed(IniEditOutcome::kDone, &finder);
     result.splices = std::move(splices);
     return result;
@@ -289,7 +276,7 @@ IniEditResult AddKey(const IniSource& source, const SectionFinder& finder, std::
     const std::string_view text = source.text();
     const IniLine* model = finder.blocks().empty() ? nullptr : &finder.last_in_section();
     std::string entry = NewEntryLine(text, model, key, value);
-    IniSplice splice;
+    ByteSplice splice;
     std::string added;
     if (!finder.blocks().empty()) {
         const IniLine& after = finder.last_in_section();
@@ -322,7 +309,7 @@ std::string ApplyIniEdit(std::string_view bytes, const IniEditResult& result) {
     std::string out;
     out.reserve(bytes.size() + 64);
     std::size_t copied = 0;
-    for (const IniSplice& splice : result.splices) {
+    for (const ByteSplice& splice : result.splices) {
         out.append(bytes.substr(copied, splice.begin - copied));
         out += splice.text;
         copied = splice.end;
@@ -336,7 +323,7 @@ IniEditResult SetIniKey(std::string_view bytes, std::string_view section, std::s
     IniSource source(bytes);
     if (source.odd_utf16()) return Failed(IniEditOutcome::kOddUtf16);
     SectionFinder finder(section, key);
-    vevore::LocateIniLines(source.text(), finder);
+    LocateIniLines(source.text(), finder);
     if (finder.key_lines().empty()) return AddKey(source, finder, section, key, value);
     // LoadIni stores every line of the key in turn; the last one decides.
     const IniLine& line = finder.key_lines().back();
@@ -356,10 +343,10 @@ IniEditResult DeleteIniKey(std::string_view bytes, std::string_view section,
     IniSource source(bytes);
     if (source.odd_utf16()) return Failed(IniEditOutcome::kOddUtf16);
     SectionFinder finder(section, key);
-    vevore::LocateIniLines(source.text(), finder);
+    LocateIniLines(source.text(), finder);
     if (finder.blocks().empty()) return Failed(IniEditOutcome::kNoSection);
     if (finder.key_lines().empty()) return Failed(IniEditOutcome::kNoKey, &finder);
-    std::vector<IniSplice> splices;
+    std::vector<ByteSplice> splices;
     for (const IniLine& line : finder.key_lines()) {
         splices.push_back({source.LineBegin(line), source.LineEnd(line), std::string()});
     }
@@ -370,9 +357,9 @@ IniEditResult DeleteIniSection(std::string_view bytes, std::string_view section)
     IniSource source(bytes);
     if (source.odd_utf16()) return Failed(IniEditOutcome::kOddUtf16);
     SectionFinder finder(section, std::nullopt);
-    vevore::LocateIniLines(source.text(), finder);
+    LocateIniLines(source.text(), finder);
     if (finder.blocks().empty()) return Failed(IniEditOutcome::kNoSection);
-    std::vector<IniSplice> splices;
+    std::vector<ByteSplice> splices;
     for (const SectionFinder::Block& block : finder.blocks()) {
         const std::size_t end =
             block.next_header ? source.LineBegin(*block.next_header) : source.end();
@@ -381,4 +368,4 @@ IniEditResult DeleteIniSection(std::string_view bytes, std::string_view section)
     return Done(std::move(splices), finder);
 }
 
-}  // namespace vevore_tool
+}  // namespace vevore
