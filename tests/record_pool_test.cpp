@@ -1,5 +1,7 @@
 // Records and list nodes from the record pools: contents as with plain
 // allocation, memory given back, records that cross threads.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -146,6 +148,43 @@ TEST(RecordPool, RecordsDeletedByAnotherThreadReturnToTheirHeap) {
     CXmlProfile again;  // the returned slots serve new records
     Fill(again, "S", 100);
     EXPECT_EQ(KeysOf(again, "S").size(), 101u);
+}
+
+// At the process's end the module's exit step runs while the host's threads
+// may still be at work, more of them at once than the module has heaps of
+// its own: the heaps it makes for them must stay valid under those threads
+// (the sanitizer tree sees a use after free).
+TEST(RecordPool, IdleMemoryGoesBackWhileMoreThreadsWorkThanTheModuleHasHeaps) {
+    if (!vevore::record_pool::Enabled()) GTEST_SKIP() << "built without the record pools";
+    vevore::record_pool::ReleaseIdleMemory();
+    const std::size_t before = vevore::record_pool::BlocksHeld();
+    constexpr int kThreads = 200;
+    std::atomic<bool> stop{false};
+    std::atomic<int> started{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&stop, &started] {
+            started.fetch_add(1);
+            while (!stop.load(std::memory_order_relaxed)) {
+                const vevore::record_pool::HeapScope scope;
+                void* record = vevore::record_pool::Allocate(40);
+                std::this_thread::yield();  // holds its heap while the others look for one
+                vevore::record_pool::Release(record);
+            }
+        });
+    }
+    while (started.load() != kThreads) std::this_thread::yield();
+    // Many releases, for as long as the sanitizer tree needs to meet the race
+    // (the plain build, which frees and makes blocks much faster, stops at the
+    // time limit).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    for (int round = 0; round < 400000 && std::chrono::steady_clock::now() < until; ++round) {
+        vevore::record_pool::ReleaseIdleMemory();
+    }
+    stop.store(true);
+    for (std::thread& thread : threads) thread.join();
+    vevore::record_pool::ReleaseIdleMemory();
+    EXPECT_LE(vevore::record_pool::BlocksHeld(), before);
 }
 
 }  // namespace

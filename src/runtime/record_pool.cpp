@@ -81,7 +81,9 @@ struct alignas(64) Heap {
     ClassState classes[kClasses];
     Block* all = nullptr;
     std::atomic<std::uintptr_t> state{0};
-    Heap* nextExtra = nullptr;  // in the list of extra heaps
+    // In the list of extra heaps; threads that look for a free heap read it
+    // while ReleaseIdleMemory may put the heap back onto the list.
+    std::atomic<Heap*> nextExtra{nullptr};
 };
 
 // The heaps of the module. They live as long as its image and have no
@@ -94,9 +96,31 @@ Heap g_fixedHeaps[kFixedHeaps];
 // Heaps made while every fixed one was held, the newest first; only added,
 // except by ReleaseIdleMemory, which frees those left without blocks.
 std::atomic<Heap*> g_extraHeaps{nullptr};
-// Counts the ReleaseIdleMemory calls, which may free the heap a thread
-// remembers.
+// Counts the ReleaseIdleMemory calls that took the extra heaps off their
+// list, and so may free the extra heap a thread remembers.
 std::atomic<unsigned> g_releases{0};
+// Threads that may touch an extra heap they do not hold: looking through
+// the list, or trying the one they remember. ReleaseIdleMemory frees extra
+// heaps only when it sees none of them after taking the list away and
+// counting in g_releases (threads at work at the process's end go on
+// meanwhile).
+std::atomic<unsigned> g_extraVisitors{0};
+
+bool IsFixed(const Heap* heap) {
+    const auto address = reinterpret_cast<std::uintptr_t>(heap);
+    return address >= reinterpret_cast<std::uintptr_t>(&g_fixedHeaps[0]) &&
+           address <= reinterpret_cast<std::uintptr_t>(&g_fixedHeaps[kFixedHeaps - 1]);
+}
+
+// Marks the calling thread, while the object lives, as one that may touch
+// extra heaps it does not hold.
+class ExtraHeapVisit {
+public:
+    ExtraHeapVisit() { g_extraVisitors.fetch_add(1, std::memory_order_seq_cst); }
+    ~ExtraHeapVisit() { g_extraVisitors.fetch_sub(1, std::memory_order_release); }
+    ExtraHeapVisit(const ExtraHeapVisit&) = delete;
+    ExtraHeapVisit& operator=(const ExtraHeapVisit&) = delete;
+};
 std::atomic<std::size_t> g_blocksHeld{0};
 
 // What the calling thread holds and remembers; no destructor, so nothing
@@ -105,7 +129,7 @@ struct ThreadHold {
     Heap* heap = nullptr;         // held until the outermost scope ends
     unsigned scopes = 0;          // open HeapScopes
     Heap* last = nullptr;         // the heap it held last, tried first next time
-    unsigned lastReleases = 0;    // g_releases when last was set
+    unsigned lastReleases = 0;    // g_releases before the thread found last, when extra
 };
 thread_local ThreadHold t_hold;
 
@@ -277,24 +301,45 @@ bool GiveBackOrReturn(Heap& heap, Block* block, void* memory) {
     }
 }
 
-void Remember(Heap& heap) {
+// An extra heap is remembered with the count of releases that the thread
+// read before it found the heap: a later release that frees the heap counts
+// after that (it takes the list away after the thread found the heap there
+// or listed it), so the thread does not try it again.
+void Remember(Heap& heap, unsigned releasesBefore) {
     t_hold.last = &heap;
-    t_hold.lastReleases = g_releases.load(std::memory_order_relaxed);
+    t_hold.lastReleases = releasesBefore;
 }
 
-void ListExtraHeap(Heap& heap) {
-    heap.nextExtra = g_extraHeaps.load(std::memory_order_relaxed);
-    while (!g_extraHeaps.compare_exchange_weak(heap.nextExtra, &heap, std::memory_order_release,
-                                               std::memory_order_relaxed)) {
-    }
+// Puts first..last, linked through nextExtra, at the front of the list.
+// A thread still at last from before sees the heaps after it through
+// nextExtra, so that link passes on what the list passed to this one.
+void ListExtraHeaps(Heap& first, Heap& last) {
+    Heap* head = g_extraHeaps.load(std::memory_order_acquire);
+    do {
+        last.nextExtra.store(head, std::memory_order_release);
+    } while (!g_extraHeaps.compare_exchange_weak(head, &first, std::memory_order_release,
+                                                 std::memory_order_acquire));
+}
+
+void ListExtraHeap(Heap& heap) { ListExtraHeaps(heap, heap); }
+
+// The heap the calling thread held last, now held by it again, when it is
+// free and still there.
+bool HoldLast() {
+    Heap* last = t_hold.last;
+    if (last == nullptr) return false;
+    if (IsFixed(last)) return TryHold(*last);
+    const ExtraHeapVisit visit;
+    return t_hold.lastReleases == g_releases.load(std::memory_order_seq_cst) && TryHold(*last);
 }
 
 Heap* HoldFirstFree() {
     for (Heap& heap : g_fixedHeaps) {
         if (TryHold(heap)) return &heap;
     }
-    for (Heap* heap = g_extraHeaps.load(std::memory_order_acquire); heap != nullptr;
-         heap = heap->nextExtra) {
+    const ExtraHeapVisit visit;
+    for (Heap* heap = g_extraHeaps.load(std::memory_order_seq_cst); heap != nullptr;
+         heap = heap->nextExtra.load(std::memory_order_acquire)) {
         if (TryHold(*heap)) return heap;
     }
     return nullptr;
@@ -303,18 +348,15 @@ Heap* HoldFirstFree() {
 // Some heap, held by the calling thread: the one it held last when free,
 // else the first free one, else a new one.
 Heap& HoldAnyHeap() {
-    Heap* last = t_hold.last;
-    if (last != nullptr && t_hold.lastReleases == g_releases.load(std::memory_order_relaxed) &&
-        TryHold(*last)) {
-        return *last;
-    }
+    if (HoldLast()) return *t_hold.last;
+    const unsigned releases = g_releases.load(std::memory_order_seq_cst);
     Heap* heap = HoldFirstFree();
     if (heap == nullptr) {
         heap = new Heap;
         heap->state.store(kHeld, std::memory_order_relaxed);
         ListExtraHeap(*heap);
     }
-    Remember(*heap);
+    Remember(*heap, releases);
     return *heap;
 }
 
@@ -351,7 +393,9 @@ VEVORE_NOINLINE void ReleaseElsewhere(Block* block, void* slot) {
     if (!GiveBackOrReturn(owner, block, slot)) return;
     if (t_hold.scopes != 0 && t_hold.heap == nullptr) {
         t_hold.heap = &owner;
-        Remember(owner);
+        // Reached through a record, not the list: an extra one may be freed
+        // by a release that counted before this.
+        if (IsFixed(&owner)) Remember(owner, 0);
     } else {
         LetGo(owner);
     }
@@ -403,17 +447,42 @@ HeapScope::~HeapScope() {
     }
 }
 
-void ReleaseIdleMemory() {
-    g_releases.fetch_add(1, std::memory_order_relaxed);
-    t_hold.last = nullptr;
-    for (Heap& heap : g_fixedHeaps) {
-        if (!TryHold(heap)) continue;
-        FreeEmptyBlocks(heap);
-        LetGo(heap);
+namespace {
+
+// Frees the blocks without records of a heap that no thread holds.
+void FreeEmptyBlocksIfFree(Heap& heap) {
+    if (!TryHold(heap)) return;
+    FreeEmptyBlocks(heap);
+    LetGo(heap);
+}
+
+// The extra heaps taken off the list while other threads may still look
+// at them: emptied in place and put back, linked as they were.
+void KeepExtraHeaps(Heap* first) {
+    if (first == nullptr) return;
+    Heap* last = first;
+    for (Heap* heap = first; heap != nullptr; heap = heap->nextExtra.load(std::memory_order_relaxed)) {
+        FreeEmptyBlocksIfFree(*heap);
+        last = heap;
     }
-    Heap* heap = g_extraHeaps.exchange(nullptr, std::memory_order_acquire);
+    ListExtraHeaps(*first, *last);
+}
+
+}  // namespace
+
+void ReleaseIdleMemory() {
+    t_hold.last = nullptr;
+    for (Heap& heap : g_fixedHeaps) FreeEmptyBlocksIfFree(heap);
+    Heap* heap = g_extraHeaps.exchange(nullptr, std::memory_order_seq_cst);
+    g_releases.fetch_add(1, std::memory_order_seq_cst);
+    // A thread that starts to look after this sees neither the heaps taken
+    // off nor, through g_releases, the one it remembers.
+    if (g_extraVisitors.load(std::memory_order_seq_cst) != 0) {
+        KeepExtraHeaps(heap);
+        return;
+    }
     while (heap != nullptr) {
-        Heap* next = heap->nextExtra;
+        Heap* next = heap->nextExtra.load(std::memory_order_relaxed);
         if (TryHold(*heap)) {
             FreeEmptyBlocks(*heap);
             if (heap->all == nullptr) {
@@ -435,8 +504,9 @@ void CollectReturns() {
     for (Heap& heap : g_fixedHeaps) {
         if (TryHold(heap)) LetGo(heap);
     }
-    for (Heap* heap = g_extraHeaps.load(std::memory_order_acquire); heap != nullptr;
-         heap = heap->nextExtra) {
+    const ExtraHeapVisit visit;
+    for (Heap* heap = g_extraHeaps.load(std::memory_order_seq_cst); heap != nullptr;
+         heap = heap->nextExtra.load(std::memory_order_acquire)) {
         if (TryHold(*heap)) LetGo(*heap);
     }
 }

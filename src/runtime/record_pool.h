@@ -56,8 +56,9 @@ public:
 // Releases every block that holds no record, in the heaps no thread holds,
 // and the heaps made beyond the fixed set that are left without blocks.
 // For the module's unload. Records still alive stay valid, and so do the
-// heaps of threads still at work (at the process's end), unless more of
-// them work at once than the fixed set has heaps.
+// heaps of threads still at work (at the process's end), however many work
+// at once: extra heaps go only when no thread is looking for a heap among
+// them.
 void ReleaseIdleMemory();
 
 // Blocks held by all heaps, live or empty: what the pools take from the
