@@ -164,13 +164,17 @@ FileHandle StartTemporary(std::string target, const struct stat& info, bool exis
     return posix::ToHandle(file);
 }
 
+// The result says what the file holds: once the new content is in it and
+// synced, a close that reports an error (the descriptor is released all
+// the same) changes nothing of it. Without the sync, a close error may be
+// the only word of a failed write.
 bool CommitInPlace(File* file, bool durable) {
-    bool ok = !file->failed &&
-              posix::Overwrite(file->fd, file->held.data(), file->held.size(), durable);
-    ok = ::close(file->fd) == 0 && ok;
+    const bool written = !file->failed &&
+                         posix::Overwrite(file->fd, file->held.data(), file->held.size(), durable);
+    const bool closed = ::close(file->fd) == 0;
     file->fd = -1;
     delete file;
-    return ok;
+    return written && (durable || closed);
 }
 
 bool HoldInPlace(File* file, const char* bytes, std::uint32_t count) {
