@@ -23,6 +23,7 @@
 
 #include <vevore/vevore.h>
 
+#include "platform/platform.h"
 #include "platform/posix/in_place_lock.h"
 #include "tests/profile_contents.h"
 #include "tests/scratch_files.h"
@@ -357,6 +358,35 @@ TEST_F(InPlaceTurns, AnInPlaceSaveWaitsForTheReads) {
     EXPECT_EQ(SaveValue("new"), 1);
     read.join();
     EXPECT_EQ(ValueIn(path_), "new");
+}
+
+// A host may fork while a load holds its turn: the child's copy of the
+// descriptor must not keep the turn once the load has closed the file, or
+// every in-place save would wait for the child and fail.
+TEST_F(InPlaceTurns, AReadsTurnEndsAtItsCloseThoughAChildForkedMeanwhile) {
+    namespace platform = vevore::platform;
+    const platform::FileHandle read = platform::OpenExisting(path_.c_str());
+    ASSERT_TRUE(platform::IsValid(read));
+    int lives[2];
+    ASSERT_EQ(::pipe(lives), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char byte;
+        ::close(lives[1]);
+        (void)::read(lives[0], &byte, 1);  // until the parent is done
+        ::_exit(0);
+    }
+    ::close(lives[0]);
+    EXPECT_TRUE(platform::CloseFile(read));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SaveValue("new"), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4))
+        << "waited for the child's copy";
+    EXPECT_EQ(ValueIn(path_), "new");
+    ::close(lives[1]);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
 }
 
 // Locks that a host or the tool takes itself are not turns: loads and saves
