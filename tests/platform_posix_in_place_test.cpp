@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -162,14 +163,18 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, InPlaceFullDisk,
 
 // The process's file size limit lies between the old size and the new one.
 // Writing past it would raise SIGXFSZ, which ends the process by default:
-// the save must see the limit first, report 0 and leave the file.
-TEST(InPlaceFileSizeLimit, ASaveOverTheLimitLeavesTheOldFile) {
+// the save must see the limit first, report 0 and leave the file, whether
+// it writes the file in place or a temporary file to rename over it.
+class FileSizeLimit : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FileSizeLimit, ASaveOverTheLimitLeavesTheOldFile) {
+    const bool inPlace = GetParam();
     ScratchFolder scratch;
     const std::string path = scratch.File("a.xml");
     CXmlProfile small;
     Fill(small, 300, 'o', 40);
     ASSERT_EQ(small.Save(path.c_str(), CXmlProfile::ENCODING_ANSI), 1);
-    LinkTwice(path);
+    if (inPlace) LinkTwice(path);
     const std::string old = ReadFileBytes(path);
     CXmlProfile large;
     Fill(large, 3000, 'n', 100);
@@ -189,8 +194,20 @@ TEST(InPlaceFileSizeLimit, ASaveOverTheLimitLeavesTheOldFile) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << "10 setrlimit, 11 the save reported 1";
     }
     EXPECT_TRUE(Holds(path, old));
-    EXPECT_TRUE(Holds(path + ".link", old));
+    if (inPlace) {
+        EXPECT_TRUE(Holds(path + ".link", old));
+    }
+    std::size_t names = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+        names += entry.path().filename() != "a.xml" && entry.path().filename() != "a.xml.link";
+    }
+    EXPECT_EQ(names, 0u) << "a temporary file was left";
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, FileSizeLimit, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "InPlace" : "Replaced");
+                         });
 
 // --- Readers at the same time ----------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ struct File {
     std::size_t buffered = 0;
     std::string held;       // everything written so far (in place)
     bool failed = false;    // sticky: a failed write fails everything after it
+    std::uint64_t written = 0;  // to the temporary file
+    std::uint64_t sizeLimit = UINT64_MAX;  // FileSizeLimit() as the replace began
 };
 
 inline File* FromHandle(FileHandle handle) {
@@ -38,6 +41,11 @@ inline File* FromHandle(FileHandle handle) {
 }
 
 inline FileHandle ToHandle(File* file) { return file; }
+
+// The largest file the process may write (RLIMIT_FSIZE), UINT64_MAX for
+// any. A write past it raises SIGXFSZ, which ends the process by default:
+// a writer asks first.
+std::uint64_t FileSizeLimit();
 
 // Writes all count bytes, retrying after interruptions and short writes.
 bool WriteAll(int fd, const char* data, std::size_t count);

@@ -105,9 +105,20 @@ bool ReplacementWouldChange(const struct stat& info, uid_t self) {
 // system is no reason to give up crash safety; those fail the save.
 bool FolderRefused(int error) { return error == EACCES || error == EPERM; }
 
+// Writes to the temporary file, which may not grow past the process's file
+// size limit: the save fails rather than the process.
+bool WriteTemp(File* file, const char* data, std::size_t count) {
+    if (count > file->sizeLimit - file->written) {
+        errno = EFBIG;
+        return false;
+    }
+    file->written += count;
+    return posix::WriteAll(file->fd, data, count);
+}
+
 bool Flush(File* file) {
     if (file->buffered == 0) return true;
-    const bool ok = posix::WriteAll(file->fd, file->buffer.get(), file->buffered);
+    const bool ok = WriteTemp(file, file->buffer.get(), file->buffered);
     file->buffered = 0;
     return ok;
 }
@@ -161,6 +172,7 @@ FileHandle StartTemporary(std::string target, const struct stat& info, bool exis
     File* file = NewReplace(fd, std::move(target));
     file->tempPath = std::move(tempPath);
     file->buffer.reset(new char[kBufferSize]);
+    file->sizeLimit = posix::FileSizeLimit();
     return posix::ToHandle(file);
 }
 
@@ -233,7 +245,7 @@ bool WriteBytes(FileHandle handle, const void* data, std::uint32_t count) {
         return false;
     }
     if (count >= kBufferSize) {
-        if (!posix::WriteAll(file->fd, bytes, count)) file->failed = true;
+        if (!WriteTemp(file, bytes, count)) file->failed = true;
         return !file->failed;
     }
     std::memcpy(file->buffer.get() + file->buffered, bytes, count);
