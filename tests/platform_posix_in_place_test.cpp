@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 
 #include <vevore/vevore.h>
 
+#include "platform/platform.h"
 #include "platform/posix/in_place_lock.h"
 #include "tests/profile_contents.h"
 #include "tests/scratch_files.h"
@@ -161,14 +163,18 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, InPlaceFullDisk,
 
 // The process's file size limit lies between the old size and the new one.
 // Writing past it would raise SIGXFSZ, which ends the process by default:
-// the save must see the limit first, report 0 and leave the file.
-TEST(InPlaceFileSizeLimit, ASaveOverTheLimitLeavesTheOldFile) {
+// the save must see the limit first, report 0 and leave the file, whether
+// it writes the file in place or a temporary file to rename over it.
+class FileSizeLimit : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FileSizeLimit, ASaveOverTheLimitLeavesTheOldFile) {
+    const bool inPlace = GetParam();
     ScratchFolder scratch;
     const std::string path = scratch.File("a.xml");
     CXmlProfile small;
     Fill(small, 300, 'o', 40);
     ASSERT_EQ(small.Save(path.c_str(), CXmlProfile::ENCODING_ANSI), 1);
-    LinkTwice(path);
+    if (inPlace) LinkTwice(path);
     const std::string old = ReadFileBytes(path);
     CXmlProfile large;
     Fill(large, 3000, 'n', 100);
@@ -188,8 +194,20 @@ TEST(InPlaceFileSizeLimit, ASaveOverTheLimitLeavesTheOldFile) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << "10 setrlimit, 11 the save reported 1";
     }
     EXPECT_TRUE(Holds(path, old));
-    EXPECT_TRUE(Holds(path + ".link", old));
+    if (inPlace) {
+        EXPECT_TRUE(Holds(path + ".link", old));
+    }
+    std::size_t names = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+        names += entry.path().filename() != "a.xml" && entry.path().filename() != "a.xml.link";
+    }
+    EXPECT_EQ(names, 0u) << "a temporary file was left";
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, FileSizeLimit, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "InPlace" : "Replaced");
+                         });
 
 // --- Readers at the same time ----------------------------------------------------
 
@@ -357,6 +375,35 @@ TEST_F(InPlaceTurns, AnInPlaceSaveWaitsForTheReads) {
     EXPECT_EQ(SaveValue("new"), 1);
     read.join();
     EXPECT_EQ(ValueIn(path_), "new");
+}
+
+// A host may fork while a load holds its turn: the child's copy of the
+// descriptor must not keep the turn once the load has closed the file, or
+// every in-place save would wait for the child and fail.
+TEST_F(InPlaceTurns, AReadsTurnEndsAtItsCloseThoughAChildForkedMeanwhile) {
+    namespace platform = vevore::platform;
+    const platform::FileHandle read = platform::OpenExisting(path_.c_str());
+    ASSERT_TRUE(platform::IsValid(read));
+    int lives[2];
+    ASSERT_EQ(::pipe(lives), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char byte;
+        ::close(lives[1]);
+        (void)::read(lives[0], &byte, 1);  // until the parent is done
+        ::_exit(0);
+    }
+    ::close(lives[0]);
+    EXPECT_TRUE(platform::CloseFile(read));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SaveValue("new"), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4))
+        << "waited for the child's copy";
+    EXPECT_EQ(ValueIn(path_), "new");
+    ::close(lives[1]);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
 }
 
 // Locks that a host or the tool takes itself are not turns: loads and saves

@@ -23,7 +23,8 @@ std::vector<std::string> Describe(const std::vector<ProfileSkip>& skips) {
     std::vector<std::string> out;
     for (const ProfileSkip& skip : skips) {
         out.push_back(std::to_string(skip.line) + " " + kKinds[skip.kind] + kStops[skip.stop] +
-                      skip.element + " [" + skip.section + "] " + skip.key);
+                      skip.element + (skip.resumes != 0 ? " to " + std::to_string(skip.resumes) : "") +
+                      " [" + skip.section + "] " + skip.key);
     }
     return out;
 }
@@ -88,6 +89,19 @@ TEST_F(ProfileSkips, AReadingThatStopsEarly) {
         {"a zero byte", a + "</section>\n" + std::string(1, '\0') + b, {"5 stops at a zero byte [] "}},
         {"UTF-16 with a zero unit", std::string("\xFF\xFE<\0p\0r\0o\0f\0i\0l\0e\0>\0\n\0\0\0<\0/\0>\0", 26),
          {"2 stops at a zero byte [] "}},
+        // An end tag too many brings the reader back after such a place.
+        {"a comment holding >, then an end tag too many",
+         a + "<!-- > -->\n<key name=\"z\" value=\"3\"/>\n</section>\n</section>\n" + b,
+         {"4 stops at a nameless element to 8 [] "}},
+        {"CDATA holding < and >, then an end tag too many",
+         a + "<![CDATA[ 1 > 0 < 2 ]]>\n<key name=\"z\" value=\"3\"/>\n</section>\n"
+             "<section name=\"c\"><key name=\"w\" value=\"1\"/></section>\n"
+             "<key name=\"v\" value=\"2\"/>\n</section>\n" + b,
+         {"4 stops at a nameless element to 8 [] "}},
+        {"a key left open, then an end tag too many",
+         a + "<key name=\"z\" value=\"3\">\n</section>\n" +
+             "<section name=\"c\"><key name=\"w\" value=\"1\"/></section>\n</section>\n" + b,
+         {"4 stops at an open element key to 8 [] "}},
         // Nothing after the place that a load would read otherwise.
         {"zeros and blanks after a zero byte", a + "</section></profile>" + std::string("\0\0 \n\0", 5), {}},
         {"a comment holding > after the last key", a + "<!-- > -->\n</section>\n</profile>\n", {}},
@@ -96,6 +110,9 @@ TEST_F(ProfileSkips, AReadingThatStopsEarly) {
         {"a nameless element closed by itself", a + "< />\n</section>\n" + b, {}},
         {"a section inside another element, and one after",
          a + "</section><group><section name=\"c\"><key name=\"z\" value=\"3\"/></section></group>\n" + b, {}},
+        {"the same with an end tag too many after it",
+         a + "</section><group><section name=\"c\"><key name=\"z\" value=\"3\"/></section></group>"
+             "</section>\n" + b, {}},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(List(c.text), c.skips) << c.name;

@@ -56,17 +56,19 @@ std::string DescribeIniFinding(const IniFinding& finding, TextConverter& shown) 
 }
 
 std::string DescribeEarlyStop(const vevore::ProfileSkip& skip, TextConverter& shown) {
-    static const char kNothingAfter[] = ": a load reads no section or key after it";
+    const std::string nothingAfter =
+        skip.resumes == 0 ? ": a load reads no section or key after it"
+                          : ": a load reads no section or key from here to line " +
+                                std::to_string(skip.resumes);
     switch (skip.stop) {
         case vevore::ProfileSkip::kNamelessElement:
-            return std::string("an element without a name opens here (a \">\" outside a tag opens "
-                               "one, as in a comment or a value holding \">\"), and what follows "
-                               "stands inside it") +
-                   kNothingAfter;
+            return "an element without a name opens here (a \">\" outside a tag opens one, as in "
+                   "a comment or a value holding \">\"), and what follows stands inside it" +
+                   nothingAfter;
         case vevore::ProfileSkip::kUnclosedElement:
             return "element <" + shown.Replacing(skip.element) +
                    "> opens here and is not closed before what follows, which stands inside it" +
-                   kNothingAfter;
+                   nothingAfter;
         case vevore::ProfileSkip::kZeroByte:
             return "a zero byte ends the text here: a load reads nothing after it";
         case vevore::ProfileSkip::kNoStop:
@@ -188,7 +190,8 @@ Command AddCheckCommand(CLI::App& app) {
         "without \"=\" (other than \"#\" lines). XML profile: the same for repeated sections "
         "and keys, keys without a name or value, the place after which a load reads nothing "
         "although the file goes on (a \">\" outside a tag, as in a comment or a value holding "
-        "\">\", an element left open, a zero byte), and a file that ends inside an element. "
+        "\">\", an element left open, a zero byte) or nothing up to a later line (where an end "
+        "tag too many brings it back), and a file that ends inside an element. "
         "Then the summary. Exit 1 when anything was reported.");
     sub->add_option("FILE", args->file, "Profile file (XML profile or INI; - reads standard input)")
         ->required();

@@ -127,10 +127,9 @@ int RunConvert(const ConvertArguments& args, const GlobalOptions& globals) {
     // The output would lack, without a word of a load, what follows the stop.
     if (input.stop_line != 0 && !args.force) {
         throw ToolError(kExitNotFound, args.in,
-                        "a load reads no section or key after line " +
-                            std::to_string(input.stop_line) +
-                            ", though the file goes on; nothing written (see vevore check; "
-                            "--force converts what it reads)");
+                        DescribeStop(input) +
+                            "; nothing written (see vevore check; --force converts what it "
+                            "reads)");
     }
     WarnIfIncomplete(args.in, profile, input);
     out.utf16 = args.encoding.empty() ? input.kind.utf16 : args.encoding == "utf16";

@@ -32,13 +32,16 @@ bool RootIsProfile(const std::string& path, const CXmlProfile& profile) {
     return vevore::ReadXmlRootName(path, CXmlParser::ENCODING_AUTO) == profile.m_strTagProfile;
 }
 
-// The line of the early stop that the profile check finds in the file, or 0.
-std::size_t FindStopLine(const std::string& path, const CXmlProfile& profile) {
+// The first early stop that the profile check finds in the file, into
+// input (stop_line 0 for none).
+void FindStop(const std::string& path, const CXmlProfile& profile, LoadedInput& input) {
     for (const vevore::ProfileSkip& skip :
          vevore::ListProfileSkips(profile, path, CXmlProfile::ENCODING_AUTO)) {
-        if (skip.kind == vevore::ProfileSkip::kStopsEarly) return skip.line;
+        if (skip.kind != vevore::ProfileSkip::kStopsEarly) continue;
+        input.stop_line = skip.line;
+        input.stop_resumes = skip.resumes;
+        return;
     }
-    return 0;
 }
 
 void LoadXml(const std::string& path, const std::string& shown, CXmlProfile& profile,
@@ -52,7 +55,7 @@ void LoadXml(const std::string& path, const std::string& shown, CXmlProfile& pro
             kExitFileError, shown,
             "not a profile (its first element is not <" + profile.m_strTagProfile + ">)");
     }
-    if (stops == StopSearch::kFind) input.stop_line = FindStopLine(path, profile);
+    if (stops == StopSearch::kFind) FindStop(path, profile, input);
 }
 
 bool HasWritableKey(CXmlProfile& profile) {
@@ -162,9 +165,7 @@ std::vector<std::string> DescribeLoadSkipped(CXmlProfile& profile) {
 }
 
 void AddEarlyStop(const LoadedInput& input, std::vector<std::string>& lines) {
-    if (input.stop_line == 0) return;
-    lines.push_back("a load reads no section or key after line " + std::to_string(input.stop_line) +
-                    ", though the file goes on");
+    if (input.stop_line != 0) lines.push_back(DescribeStop(input));
 }
 
 // For INI text, what the load dropped without counting it.
@@ -190,6 +191,15 @@ std::vector<std::string> DescribeSkipped(CXmlProfile& profile) {
             "which a save leaves out");
     }
     return lines;
+}
+
+std::string DescribeStop(const LoadedInput& input) {
+    const std::string from = std::to_string(input.stop_line);
+    if (input.stop_resumes == 0) {
+        return "a load reads no section or key after line " + from + ", though the file goes on";
+    }
+    return "a load reads no section or key from line " + from + " to line " +
+           std::to_string(input.stop_resumes) + ", though the file holds some there";
 }
 
 std::vector<std::string> DescribeIncomplete(CXmlProfile& profile, const LoadedInput& input) {

@@ -26,6 +26,9 @@ struct LoadedInput {
     // reads no section or key although the file goes on (see vevore check);
     // 0 when it reads to the end.
     std::size_t stop_line = 0;
+    // And the line where a load reads a section or key again after it (an
+    // end tag too many brought it back), 0 when it reads none after.
+    std::size_t stop_resumes = 0;
 };
 
 enum class IfMissing { kFail, kStartEmpty };
@@ -57,6 +60,9 @@ void SaveProfile(CXmlProfile& profile, const std::string& name, FileKind kind);
 // One line for each thing the last load skipped, or that a save would leave
 // out; empty when the profile would be written back whole.
 std::vector<std::string> DescribeSkipped(CXmlProfile& profile);
+
+// The early stop found (LoadedInput::stop_line, not 0), in words.
+std::string DescribeStop(const LoadedInput& input);
 
 // DescribeSkipped, an early stop found (LoadedInput::stop_line), and for
 // INI text what the load dropped without counting it: entries no key came

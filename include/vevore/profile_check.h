@@ -32,7 +32,7 @@ struct ProfileSkip {
         kRepeatedKey,       // a key named again in its section element: skipped
         kTruncated,         // the text ends inside an element or tag
         kStopsEarly,        // from here on a load reads no section or key, though the
-                            // file holds more: see stop
+                            // file holds more (up to resumes, when not 0): see stop
     };
     enum Stop {
         kNoStop,
@@ -47,6 +47,9 @@ struct ProfileSkip {
     std::string key;      // kRepeatedKey: the key's name
     Stop stop = kNoStop;  // kStopsEarly: why
     std::string element;  // kUnclosedElement: the element's name
+    // kStopsEarly: the line where a load reads a section or key again (an
+    // end tag too many brought it back), 0 when it reads none after line.
+    std::size_t resumes = 0;
 };
 
 // Reads the file as profile.Load(fileName, encoding) reads it, with the

@@ -425,17 +425,19 @@ public:
     // A load that stops reading early, in the structure or at a zero byte
     // that ends the text (while the file goes on after it).
     std::optional<ProfileSkip> EarlyStop(bool goesOnAfterZero) const {
-        ProfileSkip skip = MakeSkip(ProfileSkip::kStopsEarly, 0);
-        if (const std::optional<ReadingStop>& stop = stops_.stop()) {
-            skip.line = LineOf(stop->at);
-            skip.stop = stop->cause == ReadingStop::kNamelessElement ? ProfileSkip::kNamelessElement
-                                                                      : ProfileSkip::kUnclosedElement;
-            skip.element = stop->element;
-            return skip;
-        }
+        if (const std::optional<ReadingStop>& stop = stops_.stop()) return StopSkip(*stop);
         if (!goesOnAfterZero) return std::nullopt;
-        skip.line = LineOf(text_.size());
+        ProfileSkip skip = MakeSkip(ProfileSkip::kStopsEarly, LineOf(text_.size()));
         skip.stop = ProfileSkip::kZeroByte;
+        return skip;
+    }
+
+    // A load that stops reading for a while, and then reads on.
+    std::optional<ProfileSkip> PassedOver() const {
+        const std::optional<ReadingStop> passed = stops_.passedOver();
+        if (!passed) return std::nullopt;
+        ProfileSkip skip = StopSkip(*passed);
+        skip.resumes = LineOf(passed->resumesAt);
         return skip;
     }
 
@@ -455,6 +457,14 @@ private:
             last_at_ = static_cast<std::size_t>(tag.data() - base);
         }
         skips_.push_back(MakeSkip(kind, LineOf(last_at_), section, key));
+    }
+
+    ProfileSkip StopSkip(const ReadingStop& stop) const {
+        ProfileSkip skip = MakeSkip(ProfileSkip::kStopsEarly, LineOf(stop.at));
+        skip.stop = stop.cause == ReadingStop::kNamelessElement ? ProfileSkip::kNamelessElement
+                                                                : ProfileSkip::kUnclosedElement;
+        skip.element = stop.element;
+        return skip;
     }
 
     std::size_t LineOf(std::size_t at) const {
@@ -517,6 +527,9 @@ std::vector<ProfileSkip> ListProfileSkips(const CXmlProfile& profile, std::strin
     xml::ScanDocument(text, reader);
     const std::vector<ProfileSkip>& skips = collector.skips();
     const bool stopped = !skips.empty() && skips.back().kind == ProfileSkip::kRepeatedSection;
+    if (std::optional<ProfileSkip> passed = collector.PassedOver()) {
+        collector.Insert(std::move(*passed));
+    }
     // An early stop leaves the reader inside elements at the end: the text
     // then seems cut short where it is not.
     if (stopped) return std::move(collector.skips());
@@ -576,7 +589,7 @@ public:
     // Once the scan has ended.
     ValuePlace place() const {
         ValuePlace place = place_;
-        place.stops_early = stops_.stop().has_value();
+        place.stops_early = stops_.stop().has_value() || stops_.passedOver().has_value();
         return place;
     }
 

@@ -8,7 +8,8 @@
 // save while the old bytes are still all there. A write that fails after
 // that (an I/O error, a file system that needs room even to overwrite)
 // makes the overwrite write the old bytes back and cut the file to its old
-// length. Only a crash, or a failure of that writing back too, leaves a mix.
+// length. Only a crash, or a failure of that writing back after old bytes
+// were overwritten, leaves a mix.
 #ifndef VEVORE_PLATFORM_IN_PLACE_OVERWRITE_H
 #define VEVORE_PLATFORM_IN_PLACE_OVERWRITE_H
 
@@ -54,13 +55,18 @@ inline bool OverwriteKeepingOld(InPlaceFile& file, std::string_view old, std::st
         file.SetLength(old.size());
         return false;
     }
-    if (file.WriteAt(0, content.data(), kept) && file.SetLength(content.size()) &&
+    // Past the old end the new length is set already; only a shorter
+    // content cuts the file.
+    if (file.WriteAt(0, content.data(), kept) &&
+        (content.size() >= old.size() || file.SetLength(content.size())) &&
         (!durable || file.Sync())) {
         return true;
     }
-    if (file.WriteAt(0, old.data(), old.size()) && file.SetLength(old.size()) && durable) {
-        file.Sync();
-    }
+    // The old length comes back whether or not the old bytes could be
+    // written: a write that failed before it changed a byte leaves the old
+    // content with the new part past its end, which the cut removes.
+    const bool rewritten = file.WriteAt(0, old.data(), old.size());
+    if (file.SetLength(old.size()) && rewritten && durable) file.Sync();
     return false;
 }
 

@@ -34,6 +34,10 @@ done <<'CASES'
 a comment holding ">"|<profile>\n<section name="a"><key name="x" value="1"/></section>\n<!-- 1 > 0 -->\n<section name="b"><key name="y" value="2"/></section>\n</profile>\n|3:nameless
 an element left open|<profile>\r\n<section name="a"><key name="x" value="1"/>\r\n<note>\r\n</section><section name="b"><key name="z" value="3"/></section>\r\n</profile>|3:note
 CASES
+# An end tag too many brings a load back to read the sections after it.
+printf '<profile>\n<section name="a">\n<!-- 1 > 0 -->\n<key name="x" value="1"/>\n</section>\n</section>\n<section name="b"><key name="y" value="2"/></section>\n</profile>\n' >resumed.xml
+expect "a stop, and reading again" 1 "resumed.xml:3: ${STOP[nameless]}: a load reads no section or key from here to line 7"$'\nresumed.xml: XML profile, 1 section(s), 1 key(s)\n' "" \
+    -- check resumed.xml
 printf '<profile>\n<section name="a"><key name="x" value="1"/></section>\n\0<section name="b"><key name="y" value="2"/></section>\n</profile>\n' >zero.xml
 expect "a zero byte" 1 $'zero.xml:3: a zero byte ends the text here: a load reads nothing after it\nzero.xml: XML profile, 1 section(s), 1 key(s)\n' "" -- check zero.xml
 

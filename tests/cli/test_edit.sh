@@ -116,6 +116,12 @@ refused "stops early: convert" 1 "$STOPPED; nothing written (see vevore check; -
 expect "stops early: convert --force" 0 "" "vevore: stop.xml: warning: a load reads no section or key after line 3, though the file goes on" \
     -- convert stop.xml stop.ini --force
 same_file "stops early: what convert --force read" stop.ini $'[a]\r\nx=1\r\n'
+# An end tag too many after such a place brings a load back: it reads the
+# sections after it, but still not what stood inside. A rewrite would drop
+# section a.
+printf '<profile>\n<section name="a">\n<!-- 1 > 0 -->\n<key name="x" value="1"/>\n</section>\n</section>\n<section name="b"><key name="y" value="2"/></section>\n</profile>\n' >resumed.xml
+cp resumed.xml resumed.xml.before
+refused "reads on after a stop" 1 "vevore: resumed.xml: a load reads no section or key from line 3 to line 7, though the file holds some there; not rewriting it (see vevore check; --force rewrites it)" resumed.xml set resumed.xml b z 3
 
 cp app.xml ro.xml && chmod 444 ro.xml && cp ro.xml ro.xml.before
 refused "read-only file" 3 "vevore: ro.xml: read-only file" ro.xml set ro.xml Main Width 1

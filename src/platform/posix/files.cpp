@@ -26,16 +26,17 @@ int Refused(ReadRefusal* why, int error) {
     return -1;
 }
 
-// Closes fd and reports the failure (error, taken before the close) as
-// Refused does.
-int ClosedAndRefused(int fd, ReadRefusal* why, int error) {
-    ::close(fd);
+// Closes fd, which holds the reader's turn noted in turn, and reports the
+// failure (error, taken before the close) as Refused does.
+int ClosedAndRefused(int fd, posix::ReadTurn turn, ReadRefusal* why, int error) {
+    posix::CloseReading(fd, turn);
     return Refused(why, error);
 }
 
 }  // namespace
 
-int posix::OpenRegularForReading(const char* path, struct stat* info, ReadRefusal* why) {
+int posix::OpenRegularForReading(const char* path, struct stat* info, ReadTurn* turn,
+                                 ReadRefusal* why) {
     if (path == nullptr) return Refused(why, EINVAL);
     // Opened without blocking, so that a named pipe with no writer cannot
     // hang the caller; only regular files are files here (a folder, a pipe
@@ -45,24 +46,26 @@ int posix::OpenRegularForReading(const char* path, struct stat* info, ReadRefusa
     // The reader's turn: an in-place save of the file waits for this read,
     // or this read for it, so that it sees one whole content. The status
     // comes after it, so that the size is that content's.
+    *turn = posix::BeforeReadTurn();
     if (!posix::TakeReadTurn(fd)) {
         ::close(fd);
         if (why != nullptr) *why = ReadRefusal{ReadRefusal::kBusy, std::error_code()};
         return -1;
     }
-    if (::fstat(fd, info) != 0) return ClosedAndRefused(fd, why, errno);
+    if (::fstat(fd, info) != 0) return ClosedAndRefused(fd, *turn, why, errno);
     if (!S_ISREG(info->st_mode)) {
-        return ClosedAndRefused(fd, why, S_ISDIR(info->st_mode) ? EISDIR : EINVAL);
+        return ClosedAndRefused(fd, *turn, why, S_ISDIR(info->st_mode) ? EISDIR : EINVAL);
     }
     return fd;
 }
 
 FileHandle OpenExisting(const char* path, std::uint64_t* size, ReadRefusal* why) {
     struct stat info {};
-    const int fd = posix::OpenRegularForReading(path, &info, why);
+    posix::ReadTurn turn{};
+    const int fd = posix::OpenRegularForReading(path, &info, &turn, why);
     if (fd < 0) return InvalidHandle();
     if (info.st_size < 0) {
-        ClosedAndRefused(fd, why, EIO);
+        ClosedAndRefused(fd, turn, why, EIO);
         return InvalidHandle();
     }
     // O_NONBLOCK stays set: a regular file's reads do not block, so it
@@ -70,6 +73,7 @@ FileHandle OpenExisting(const char* path, std::uint64_t* size, ReadRefusal* why)
     // Should a file system refuse a read for it, ReadOnce clears it.
     File* file = new File;
     file->fd = fd;
+    file->turn = turn;
     if (size != nullptr) *size = static_cast<std::uint64_t>(info.st_size);
     return posix::ToHandle(file);
 }
@@ -104,7 +108,7 @@ bool CloseFile(FileHandle handle) {
         AbortReplace(handle);
         return false;
     }
-    const bool ok = ::close(file->fd) == 0;
+    const bool ok = posix::CloseReading(file->fd, file->turn) == 0;
     delete file;
     return ok;
 }

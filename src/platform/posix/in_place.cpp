@@ -1,7 +1,6 @@
 // Writing an existing file in place: the fallback of a replace for a file
 // whose identity a replacement file could not keep (see OpenReplace).
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -82,14 +81,11 @@ bool ReadContent(int fd, std::string* content) {
     return true;
 }
 
-// Whether the process may write a file of this many bytes. Past its file
-// size limit a write raises SIGXFSZ, which ends the process by default: the
-// limit is asked first. It must allow the old length too, which writing
-// the old content back would need.
+// Whether the process may write a file of this many bytes (see
+// FileSizeLimit). It must allow the old length too, which writing the old
+// content back would need.
 bool WithinSizeLimit(std::uint64_t size) {
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
-    if (size <= limit.rlim_cur) return true;
+    if (size <= FileSizeLimit()) return true;
     errno = EFBIG;
     return false;
 }

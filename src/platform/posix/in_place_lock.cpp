@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/platform.h"
+#include "platform/posix/fork_count.h"
 
 namespace vevore::platform::posix {
 namespace {
@@ -79,15 +80,21 @@ bool TakeTurn(int fd, short type) {
     }
 }
 
+void EndTurn(int fd) {
+    struct flock lock = TurnLock(F_UNLCK);
+    ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
 }  // namespace
 
 bool TakeReadTurn(int fd) { return TakeTurn(fd, F_RDLCK); }
 
 bool TakeWriteTurn(int fd) { return TakeTurn(fd, F_WRLCK); }
 
-void EndWriteTurn(int fd) {
-    struct flock lock = TurnLock(F_UNLCK);
-    ::fcntl(fd, F_OFD_SETLK, &lock);
-}
+void EndWriteTurn(int fd) { EndTurn(fd); }
+
+ReadTurn BeforeReadTurn() { return ReadTurn{ForkCount()}; }
+
+int CloseReading(int fd, ReadTurn turn) { return CloseAfterForks(fd, turn.forks, EndTurn); }
 
 }  // namespace vevore::platform::posix

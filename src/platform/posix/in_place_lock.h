@@ -12,7 +12,7 @@
 // the tool holds for a whole edit; and a lock that only this library takes
 // (that exact byte, by an open file) is told apart from a host's own record
 // locks, which a turn does not wait for. Closing the descriptor ends a
-// reader's turn.
+// reader's turn (see CloseReading for forks).
 #ifndef VEVORE_PLATFORM_POSIX_IN_PLACE_LOCK_H
 #define VEVORE_PLATFORM_POSIX_IN_PLACE_LOCK_H
 
@@ -34,6 +34,21 @@ bool TakeWriteTurn(int fd);
 // Ends the turn that TakeWriteTurn took, before the descriptor is closed:
 // a copy of the descriptor in a forked child would keep it otherwise.
 void EndWriteTurn(int fd);
+
+// What a reader notes before it takes its turn, to end it as it closes.
+struct ReadTurn {
+    unsigned forks;  // fork_count.h
+};
+
+// Notes the forks so far, before TakeReadTurn.
+ReadTurn BeforeReadTurn();
+
+// Closes fd, which holds the reader's turn noted in turn, and returns
+// close's result. Closing ends the turn unless a child forked since holds a
+// copy of the descriptor, which would keep it for as long as the child
+// lives: then the turn is ended first. (A plain end before every close
+// would cost each load a system call.)
+int CloseReading(int fd, ReadTurn turn);
 
 }  // namespace vevore::platform::posix
 

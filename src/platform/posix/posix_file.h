@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/in_place_lock.h"
 
 namespace vevore::platform::posix {
 
@@ -19,6 +21,7 @@ namespace vevore::platform::posix {
 // the target itself, written in place at the commit.
 struct File {
     int fd = -1;
+    ReadTurn turn{};  // read handles: their reader's turn (in_place_lock.h)
 
     // Only for a replace.
     bool replacing = false;
@@ -29,6 +32,8 @@ struct File {
     std::size_t buffered = 0;
     std::string held;       // everything written so far (in place)
     bool failed = false;    // sticky: a failed write fails everything after it
+    std::uint64_t written = 0;  // to the temporary file
+    std::uint64_t sizeLimit = UINT64_MAX;  // FileSizeLimit() as the replace began
 };
 
 inline File* FromHandle(FileHandle handle) {
@@ -37,16 +42,22 @@ inline File* FromHandle(FileHandle handle) {
 
 inline FileHandle ToHandle(File* file) { return file; }
 
+// The largest file the process may write (RLIMIT_FSIZE), UINT64_MAX for
+// any. A write past it raises SIGXFSZ, which ends the process by default:
+// a writer asks first.
+std::uint64_t FileSizeLimit();
+
 // Writes all count bytes, retrying after interruptions and short writes.
 bool WriteAll(int fd, const char* data, std::size_t count);
 
 // Opens path for reading without blocking and returns the descriptor, its
-// status in *info, holding a reader's turn (in_place_lock.h) until it is
-// closed; the status is taken once the turn is held, so its size is that of
+// status in *info, holding a reader's turn (in_place_lock.h, noted in
+// *turn) until it is closed with CloseReading; the status is taken once the turn is held, so its size is that of
 // the content the reads see. -1 (nothing left open) unless it is a regular
 // file, or when an in-place save still writes it after the wait, with *why
 // (when given) telling which. O_NONBLOCK stays set.
-int OpenRegularForReading(const char* path, struct stat* info, ReadRefusal* why = nullptr);
+int OpenRegularForReading(const char* path, struct stat* info, ReadTurn* turn,
+                          ReadRefusal* why = nullptr);
 
 // ResolveWriteTarget, also giving the target's lstat status in *info and
 // whether it exists.

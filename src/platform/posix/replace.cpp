@@ -105,9 +105,20 @@ bool ReplacementWouldChange(const struct stat& info, uid_t self) {
 // system is no reason to give up crash safety; those fail the save.
 bool FolderRefused(int error) { return error == EACCES || error == EPERM; }
 
+// Writes to the temporary file, which may not grow past the process's file
+// size limit: the save fails rather than the process.
+bool WriteTemp(File* file, const char* data, std::size_t count) {
+    if (count > file->sizeLimit - file->written) {
+        errno = EFBIG;
+        return false;
+    }
+    file->written += count;
+    return posix::WriteAll(file->fd, data, count);
+}
+
 bool Flush(File* file) {
     if (file->buffered == 0) return true;
-    const bool ok = posix::WriteAll(file->fd, file->buffer.get(), file->buffered);
+    const bool ok = WriteTemp(file, file->buffer.get(), file->buffered);
     file->buffered = 0;
     return ok;
 }
@@ -161,16 +172,21 @@ FileHandle StartTemporary(std::string target, const struct stat& info, bool exis
     File* file = NewReplace(fd, std::move(target));
     file->tempPath = std::move(tempPath);
     file->buffer.reset(new char[kBufferSize]);
+    file->sizeLimit = posix::FileSizeLimit();
     return posix::ToHandle(file);
 }
 
+// The result says what the file holds: once the new content is in it and
+// synced, a close that reports an error (the descriptor is released all
+// the same) changes nothing of it. Without the sync, a close error may be
+// the only word of a failed write.
 bool CommitInPlace(File* file, bool durable) {
-    bool ok = !file->failed &&
-              posix::Overwrite(file->fd, file->held.data(), file->held.size(), durable);
-    ok = ::close(file->fd) == 0 && ok;
+    const bool written = !file->failed &&
+                         posix::Overwrite(file->fd, file->held.data(), file->held.size(), durable);
+    const bool closed = ::close(file->fd) == 0;
     file->fd = -1;
     delete file;
-    return ok;
+    return written && (durable || closed);
 }
 
 bool HoldInPlace(File* file, const char* bytes, std::uint32_t count) {
@@ -229,7 +245,7 @@ bool WriteBytes(FileHandle handle, const void* data, std::uint32_t count) {
         return false;
     }
     if (count >= kBufferSize) {
-        if (!posix::WriteAll(file->fd, bytes, count)) file->failed = true;
+        if (!WriteTemp(file, bytes, count)) file->failed = true;
         return !file->failed;
     }
     std::memcpy(file->buffer.get() + file->buffered, bytes, count);

@@ -108,6 +108,14 @@ HANDLE CreateTemporary(const std::string& target, DWORD attributes, std::string*
     return INVALID_HANDLE_VALUE;
 }
 
+// Closes a file written in place; the result says what it holds: once the
+// new content is in it and flushed, a failing close changes nothing of it.
+// Without the flush, a close error may be the only word of a failed write.
+bool CloseWritten(HANDLE file, bool written, bool durable) {
+    const bool closed = CloseHandle(file) != FALSE;
+    return written && (durable || closed);
+}
+
 // Copies the finished temporary file into the target in place: for a target
 // the replace service may not rename or delete, although it may be written.
 bool CopyInPlace(const std::string& temporary, const std::string& target, bool durable) {
@@ -115,8 +123,8 @@ bool CopyInPlace(const std::string& temporary, const std::string& target, bool d
     if (!ReadWholeFile(temporary.c_str(), &content)) return false;
     HANDLE file = OpenInPlace(target);
     if (file == INVALID_HANDLE_VALUE) return false;
-    const bool ok = Overwrite(file, content.data(), content.size(), durable);
-    return CloseHandle(file) != FALSE && ok;
+    const bool written = Overwrite(file, content.data(), content.size(), durable);
+    return CloseWritten(file, written, durable);
 }
 
 bool MoveIntoPlace(const PendingReplace& replace) {
@@ -180,9 +188,10 @@ FileHandle StartInPlace(PendingReplace* replace) {
 }
 
 bool CommitInPlace(PendingReplace* replace, bool durable) {
-    bool ok = !replace->failed &&
-              Overwrite(replace->file, replace->pending.data(), replace->pending.size(), durable);
-    ok = CloseHandle(replace->file) != FALSE && ok;
+    const bool written =
+        !replace->failed &&
+        Overwrite(replace->file, replace->pending.data(), replace->pending.size(), durable);
+    const bool ok = CloseWritten(replace->file, written, durable);
     delete replace;
     return ok;
 }
