@@ -42,17 +42,16 @@ inline std::uint64_t Load8(const unsigned char* p) {
 // Marks the lowest zero byte of a word exactly (marks above it may be false).
 inline std::uint64_t ZeroBytes(std::uint64_t word) { return (word - kLowBits) & ~word & kHighBits; }
 
-// strlen, inline: a lookup's names are short, and the call costs about as
-// much as the count (GetKey by names, front hit: 8.6 -> 7.6 ns).
+// strlen, inline: a lookup's names are short, and a call costs about as
+// much as the count.
 //
 // A name of at most eight bytes is settled by one unaligned word and, for
 // exactly eight, the byte after it: a read that stays inside the name's page
-// cannot fault, and every page is at least 4 KiB (FindKey by names, front
-// hit: 5.7 -> 4.4 ns). Longer names, and names whose first word would cross
-// a page, are read again from the start eight bytes at a time, each read an
-// aligned word (names of 14 to 40 bytes: about 0.45 ns more than the aligned
-// words alone; going on from the ninth byte saved 0.2 ns of it but cost the
-// short names 2-5%). The first aligned word may hold bytes before the
+// cannot fault, and every page is at least 4 KiB. Longer names, and names
+// whose first word would cross a page, are read again from the start eight
+// bytes at a time, each read an aligned word (starting over costs longer
+// names a little, and spares the short ones a branch). The first aligned
+// word may hold bytes before the
 // string, the last bytes past its terminator. Every aligned word read holds
 // at least one byte of the string, and an aligned word never straddles a
 // page, so no read can fault. The reads are plain loads, hidden from
@@ -127,8 +126,7 @@ VEVORE_ALWAYS_INLINE Verdict ShortNameVerdict(std::string_view a, std::string_vi
     } else if (n >= 4) {
         verdict = WordVerdict(LoadShort(pa, n), LoadShort(pb, n));
     } else {
-        // Fewer bytes settle sooner one by one (walks of names of two or
-        // three bytes: 190 -> 165 ns a hundred).
+        // Fewer bytes settle sooner one by one.
         for (std::size_t i = 0; i < n; ++i) {
             const unsigned char x = pa[i];
             const unsigned char y = pb[i];

@@ -1,6 +1,6 @@
-// Inlining hints for the hot paths, where a call or a larger stack frame was
-// measured to cost: the hot part inlined whole, the rare part kept out of
-// line. Compilers without the attributes get plain inline functions.
+// Inlining hints for the hot paths, where a benchmark showed that a call or
+// a larger stack frame costs: the hot part inlined whole, the rare part kept
+// out of line. Compilers without the attributes get plain inline functions.
 #ifndef VEVORE_BASE_INLINE_HINTS_H
 #define VEVORE_BASE_INLINE_HINTS_H
 

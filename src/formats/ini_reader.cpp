@@ -265,8 +265,7 @@ inline std::uint64_t MarkLowestMatch(std::uint64_t word, std::uint64_t pattern) 
 }
 
 // The two searches of a line, for CR or LF and for "=", in one pass of
-// eight bytes a step: the byte-wise search cost a load a tenth of its time
-// in the calls of three searches per line. Reads only inside the text.
+// eight bytes a step, instead of three byte-wise searches per line. Reads only inside the text.
 // equals: the first "=" found before pos, or kNone.
 LineBreakAndEquals FindByWords(const char* data, std::size_t pos, std::size_t size,
                                std::size_t equals) {
@@ -302,9 +301,8 @@ LineBreakAndEquals FindByWords(const char* data, std::size_t pos, std::size_t si
 
 // The same search sixteen bytes a step, where the processor compares that
 // many at once: lines of 18 to 22 bytes then take two steps instead of
-// three, and the reader alone runs in three quarters of the time of the
-// word search (ReaderOnly 100x1000 0.80 -> 0.59 ms). The rest of the text,
-// shorter than a step, goes to the word search.
+// three. The rest of the text, shorter than a step, goes to the word
+// search.
 inline LineBreakAndEquals FindLineBreakAndEquals(const char* data, std::size_t pos,
                                                  std::size_t size) {
     const __m128i cr = _mm_set1_epi8('\r');

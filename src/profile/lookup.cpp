@@ -86,9 +86,9 @@ VEVORE_ALWAYS_INLINE KeyNode* FindKeyInline(SectionNode* section, const char* ke
 }
 
 // The same, called. GetKey takes the inline forms: its frame is built for
-// the copy it returns anyway, and the two calls cost as much as a lookup at
-// the front (GetKey by names, front hit: 6.7 -> 5.9 ns). FindKey by names
-// calls them: inline, its walks measured 5-10% slower.
+// the copy it returns anyway, and the two calls would cost as much as a
+// lookup at the front. FindKey by names calls them: inlined there, they
+// make its longer walks slower.
 SectionNode* FindSectionIn(const CLinkedList<CXmlProfileSection>& sections, const char* section) {
     return FindSectionInline(sections, section);
 }
