@@ -70,12 +70,16 @@ TEST(SaveCrash, KilledSavesLeaveAWholeOldOrNewFile) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<long long> moment(0, window);
 
-    // A few hundred kills, within a time budget for slow (sanitized) builds.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+    // A few hundred kills, within a time budget for slow (sanitized) builds;
+    // at least 50 however long a loaded machine takes for them, up to a
+    // limit of its own.
+    const auto now = std::chrono::steady_clock::now();
+    const auto deadline = now + std::chrono::seconds(12);
+    const auto lastDeadline = now + std::chrono::seconds(90);
     int kills = 0;
     int seenA = 0;
     int seenB = 0;
-    while (kills < 300 && std::chrono::steady_clock::now() < deadline) {
+    while (kills < 300 && std::chrono::steady_clock::now() < (kills < 50 ? lastDeadline : deadline)) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) SaveForever(b, a, path);
