@@ -37,6 +37,7 @@ namespace {
 namespace platform = vevore::platform;
 using vevore_test::ReadFileBytes;
 using vevore_test::ScratchFolder;
+using vevore_test::TestNameOf;
 using vevore_test::WriteFileBytes;
 
 constexpr uid_t kOwner = 1000;
@@ -167,11 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignCase{"root without fowner, sticky folder", 01777, kOtherUser, 0, 0644, {0, CAP_FOWNER},
                     false}),
     [](const ::testing::TestParamInfo<ForeignCase>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c != '\0'; ++c) {
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        }
-        return name;
+        return TestNameOf(info.param.what);
     });
 
 TEST(ReplaceIdentityLinks, HardLinksShareTheNewContent) {

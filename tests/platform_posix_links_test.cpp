@@ -30,6 +30,8 @@ namespace platform = vevore::platform;
 using vevore_test::ReadFileBytes;
 using vevore_test::RunAsUser;
 using vevore_test::ScratchFolder;
+using vevore_test::SortedNames;
+using vevore_test::TestNameOf;
 using vevore_test::WriteFileBytes;
 
 constexpr uid_t kSaver = 1000;
@@ -49,15 +51,6 @@ struct LinkCase {
 void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.what; }
 
 class SaveThroughLink : public ::testing::TestWithParam<LinkCase> {};
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST_P(SaveThroughLink, FollowsOnlyLinksTheKernelRuleAllows) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant other users' links";
@@ -82,8 +75,8 @@ TEST_P(SaveThroughLink, FollowsOnlyLinksTheKernelRuleAllows) {
         ASSERT_EQ(::symlink(link.c_str(), named.c_str()), 0);
         ASSERT_EQ(::lchown(named.c_str(), kSaver, kGroup), 0);
     }
-    const std::vector<std::string> sharedBefore = Names(shared);
-    const std::vector<std::string> homeBefore = Names(home);
+    const std::vector<std::string> sharedBefore = SortedNames(shared);
+    const std::vector<std::string> homeBefore = SortedNames(home);
 
     const int saveResult = RunAsUser(kSaver, kGroup, {}, [&] {
         CXmlProfile profile;
@@ -95,12 +88,12 @@ TEST_P(SaveThroughLink, FollowsOnlyLinksTheKernelRuleAllows) {
     EXPECT_EQ(saveResult, c.followed ? 1 : 0) << c.what;
     EXPECT_TRUE(fs::is_symlink(link)) << c.what;
     // The save wrote the link's end or nothing, and left no file behind.
-    EXPECT_EQ(Names(shared), sharedBefore) << c.what;
+    EXPECT_EQ(SortedNames(shared), sharedBefore) << c.what;
     const std::string linkEnd = fs::weakly_canonical(fs::path(shared) / c.linkText).string();
     if (c.followed) {
         EXPECT_NE(ReadFileBytes(linkEnd).find("\"new\""), std::string::npos) << c.what;
     } else {
-        EXPECT_EQ(Names(home), homeBefore) << c.what;
+        EXPECT_EQ(SortedNames(home), homeBefore) << c.what;
         EXPECT_EQ(ReadFileBytes(saved), "old") << c.what;
     }
 }
@@ -123,11 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"another user's dangling link, folder not sticky", 0777, kOtherUser,
                  "../home/created.xml", false, true}),
     [](const ::testing::TestParamInfo<LinkCase>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c != '\0'; ++c) {
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        }
-        return name;
+        return TestNameOf(info.param.what);
     });
 
 // What the tool follows for its lock is what the save follows.

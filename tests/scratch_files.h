@@ -3,12 +3,15 @@
 #ifndef VEVORE_TESTS_SCRATCH_FILES_H
 #define VEVORE_TESTS_SCRATCH_FILES_H
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace vevore_test {
 
@@ -45,6 +48,26 @@ inline std::string ReadFileBytes(const std::string& path) {
 inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The names in a folder, sorted: compared before and after a save, they show
+// a file left behind or removed.
+inline std::vector<std::string> SortedNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A case's description as a test name: its letters and digits.
+inline std::string TestNameOf(const char* description) {
+    std::string name;
+    for (const char* c = description; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    }
+    return name;
 }
 
 }  // namespace vevore_test

@@ -36,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using vevore_test::ReadFileBytes;
 using vevore_test::ScratchFolder;
+using vevore_test::SortedNames;
 
 // The failure to inject: the nth call (from 1) of the named function fails
 // with error, and with onward every later one too.
@@ -70,15 +71,6 @@ void Fill(CXmlProfile& profile, int keys, char fill) {
 int SaveAs(CXmlProfile& profile, const std::string& path, bool ini) {
     return ini ? profile.SaveIni(path.c_str(), CXmlProfile::ENCODING_ANSI)
                : profile.Save(path.c_str(), CXmlProfile::ENCODING_ANSI);
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct SaveCase {
@@ -121,7 +113,7 @@ TEST(SaveFaults, TheOldFileOrTheWholeNewOneAndTheResultSaysWhich) {
                         if (c.inPlace) {
                             ASSERT_EQ(::link(path.c_str(), (path + ".link").c_str()), 0);
                         }
-                        const std::vector<std::string> namesBefore = Names(scratch.Path());
+                        const std::vector<std::string> namesBefore = SortedNames(scratch.Path());
                         const std::string oldBytes = ReadFileBytes(path);
 
                         Injection injection{call, nth, onward, error};
@@ -141,7 +133,7 @@ TEST(SaveFaults, TheOldFileOrTheWholeNewOneAndTheResultSaysWhich) {
                         if (c.inPlace) {
                             EXPECT_TRUE(ReadFileBytes(path + ".link") == bytes);
                         }
-                        EXPECT_EQ(Names(scratch.Path()), namesBefore);
+                        EXPECT_EQ(SortedNames(scratch.Path()), namesBefore);
                         // The calls ran out before the nth: every later nth
                         // is a save without a failure too.
                         if (injection.seen < nth) break;
